@@ -1,0 +1,10 @@
+#include "CVemoraApp.h"
+
+int main(int argc, char* argv[])
+{
+    CVemoraApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    const int result = app.Run();
+    return app.ExitInstance(result);
+}

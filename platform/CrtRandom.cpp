@@ -1,0 +1,19 @@
+#include "CrtRandom.h"
+
+#include <cstdint>
+
+namespace {
+// The run-time library starts as if seeded with 1.
+std::uint32_t g_randState = 1;
+} // namespace
+
+void CrtSrand(unsigned int seed)
+{
+    g_randState = seed;
+}
+
+int CrtRand()
+{
+    g_randState = g_randState * 214013u + 2531011u;
+    return static_cast<int>((g_randState >> 16) & 0x7fffu);
+}

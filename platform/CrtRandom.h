@@ -1,0 +1,12 @@
+#pragma once
+
+// The pseudo-random source of the program: the rule of the Windows C run-time
+// library, kept bit for bit so that the papers' number ranges (which lean on the
+// 15-bit draw) come out the same. One state for the whole process.
+
+constexpr int kCrtRandMax = 32767;
+
+void CrtSrand(unsigned int seed);
+
+// One draw, 0 to 32767.
+int CrtRand();

@@ -1,0 +1,33 @@
+#include "MessageBox.h"
+
+#include <QDebug>
+
+#include <utility>
+
+namespace {
+MessageBoxHandler& currentHandler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+} // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    return std::exchange(currentHandler(), std::move(handler));
+}
+
+void ShowMessageBox(const MessageBoxRequest& request)
+{
+    if (currentHandler()) {
+        currentHandler()(request);
+        return;
+    }
+    // No window layer installed (a tool or test without one): the text must not vanish.
+    qWarning().noquote() << request.caption << request.text;
+}
+
+void AfxMessageBox(const QString& text)
+{
+    ShowMessageBox({text, QStringLiteral("Quorvale"), MessageIcon::Information, QString()});
+}

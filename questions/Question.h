@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Which paper is on show.
+enum ExamType : int { Currency = 0, Length = 1, Area = 2, Volume = 3, Weight = 4 };
+
+constexpr int kExamTypeCount = 5;
+constexpr int kQuestionsPerPaper = 20;
+
+// One generated question: its text with one "?" per answer box, how many boxes it
+// binds (1, or 3 for the money question in 元, 角 and 分) and the expected value of
+// each box in the order of the "?" marks.
+struct Question
+{
+    QString text;
+    int boxCount = 1;
+    std::array<double, 3> answer{};
+};
+
+// "货币单位换算评测题" and so on.
+QString PaperTitle(ExamType type);
+
+// How many forms the paper draws its questions from (draw mod this picks the form).
+int FormCount(ExamType type);
+
+// The question of the given form whose number comes from the given 15-bit draw
+// (0 to 32767). Pure: same inputs, same question.
+Question BuildQuestion(ExamType type, int form, int numberDraw);
+
+// One question from the process-wide random source: exactly two draws, the form
+// first, then the number.
+Question DrawQuestion(ExamType type);
+
+// low + draw mod (high - low + 1), one draw. The upper bound comes first.
+int RandomBetween(int high, int low);
+
+// The value printed with six decimals, then trailing zeros and a trailing point
+// removed: 1.0 gives "1", 0.5 gives "0.5", 0.0000004 gives "0". Always with a
+// decimal point, whatever the user's locale.
+QString DecimalText(double value);

@@ -1,0 +1,97 @@
+#include "CMainFrame.h"
+
+#include "CVemoraView.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+CMainFrame::CMainFrame()
+{
+    // The caption stays exactly this; no document name is ever added.
+    setWindowTitle(QStringLiteral("Quorvale"));
+
+    m_view = new CVemoraView(this);
+    setCentralWidget(m_view);
+    m_view->OnCreate();
+
+    BuildMenus();
+    BuildAccelerators();
+    OnCreate();
+}
+
+QPoint CMainFrame::CentredOrigin(QSize screen)
+{
+    // Signed arithmetic that truncates toward zero, also on a smaller screen.
+    return QPoint((screen.width() - kFrameSize.width()) / 2,
+                  (screen.height() - kFrameSize.height()) / 2);
+}
+
+void CMainFrame::OnCreate()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen != nullptr ? screen->geometry().size() : kFrameSize;
+    resize(kFrameSize);
+    move(CentredOrigin(screenSize));
+}
+
+void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void()> fileNew)
+{
+    m_onAbout = std::move(about);
+    m_onFileNew = std::move(fileNew);
+}
+
+void CMainFrame::BuildMenus()
+{
+    CVemoraView* view = m_view;
+    QMenu* exam = menuBar()->addMenu(QStringLiteral("考试(&V)"));
+    exam->addAction(QStringLiteral("货币单位换算"), view, &CVemoraView::OnExamCurrency);
+    exam->addAction(QStringLiteral("长度单位换算"), view, &CVemoraView::OnExamLength);
+    exam->addAction(QStringLiteral("面积单位换算"), view, &CVemoraView::OnExamArea);
+    exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
+    exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
+    settings->addAction(QStringLiteral("考试时间设置(&B)"), view, &CVemoraView::SetTimeLimit);
+    settings->addAction(QStringLiteral("背景设置(C)"), view, &CVemoraView::SetBackground);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->addAction(QStringLiteral("使用说明(&R)"), view, &CVemoraView::ShowHelp);
+    help->addAction(QStringLiteral("关于(&A)..."), this, [this] {
+        if (m_onAbout)
+            m_onAbout();
+    });
+}
+
+void CMainFrame::BuildAccelerators()
+{
+    // The window's accelerator table. Only "new" has work to do; open and save have
+    // no document data to read or write, and the edit and pane keys have no command,
+    // so they do nothing, also inside an answer box.
+    const auto addAccelerator = [this](const QList<QKeySequence>& keys,
+                                       std::function<void()> command) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [command] {
+            if (command)
+                command();
+        });
+        addAction(action);
+    };
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] {
+        if (m_onFileNew)
+            m_onFileNew();
+    });
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_O)}, {});
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_S)}, {});
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}, {});
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, {});
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}, {});
+    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, {});
+    addAccelerator({QKeySequence(Qt::Key_F6)}, {});
+    addAccelerator({QKeySequence(Qt::SHIFT | Qt::Key_F6)}, {});
+}

@@ -1,0 +1,66 @@
+#include "CVemoraApp.h"
+
+#include "AppSettings.h"
+#include "CAboutDlg.h"
+#include "CMainFrame.h"
+#include "CVemoraDoc.h"
+#include "CVemoraView.h"
+#include "ExamFonts.h"
+#include "Music.h"
+#include "WidgetMessageBox.h"
+
+#include <QIcon>
+
+CVemoraApp::CVemoraApp(int& argc, char** argv) : m_application(argc, argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Quorvale"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+}
+
+CVemoraApp::~CVemoraApp() = default;
+
+bool CVemoraApp::InitInstance()
+{
+    SetMessageBoxHandler(ShowWidgetMessageBox);
+    RegisterFontSubstitutions();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
+
+    LoadSettings();
+    if (AppSettings.musicOn == 1)
+        StartMusic();
+
+    m_document = std::make_unique<CVemoraDoc>();
+    if (!m_document->OnNewDocument())
+        return false;
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetAppCommands([this] { OnAppAbout(); }, [this] { OnFileNew(); });
+    m_frame->view()->OnInitialUpdate();
+
+    m_frame->show();
+    m_frame->activateWindow();
+    return true;
+}
+
+int CVemoraApp::Run()
+{
+    return QApplication::exec();
+}
+
+int CVemoraApp::ExitInstance(int result)
+{
+    StopMusic();
+    // Settings are saved only by the dialogs, never at exit.
+    return result;
+}
+
+void CVemoraApp::OnAppAbout()
+{
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
+
+void CVemoraApp::OnFileNew()
+{
+    if (m_document->OnNewDocument())
+        m_frame->view()->OnInitialUpdate();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+
+class CMainFrame;
+class CVemoraDoc;
+
+// The application object: start-up, the one document and main frame, shut-down.
+class CVemoraApp final
+{
+public:
+    CVemoraApp(int& argc, char** argv);
+    ~CVemoraApp();
+
+    // The start-up steps in order; false ends the process.
+    bool InitInstance();
+    int Run();
+    // Stops the music; returns the event loop's result.
+    int ExitInstance(int result);
+
+    void OnAppAbout();
+    void OnFileNew();
+
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+
+private:
+    QApplication m_application;
+    std::unique_ptr<CVemoraDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+};

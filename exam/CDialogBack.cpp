@@ -1,0 +1,124 @@
+#include "CDialogBack.h"
+
+#include "AppDirectory.h"
+#include "ExamFonts.h"
+#include "Question.h"
+#include "WindowMessages.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+void PaintPlainBackground(QPainter& painter, const QRect& rc)
+{
+    painter.fillRect(rc, QColor(kPlainBackground));
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rc.adjusted(0, 0, -1, -1));
+}
+
+QRect PictureTarget(const QRect& rc)
+{
+    QRect target = rc;
+    if (rc.width() < 1024) {
+        target.setLeft(0);
+        target.setWidth(1024);
+    }
+    if (rc.height() < 768) {
+        target.setTop(0);
+        target.setHeight(768);
+    }
+    return target;
+}
+
+CDialogBack::CDialogBack()
+    : m_itemFont(MakeFont(kFaceLishu, 48)),
+      m_items{{{Currency, QRect(QPoint(300, 200), QPoint(699, 247)), QStringLiteral("货币单位换算")},
+               {Length, QRect(QPoint(300, 260), QPoint(699, 307)), QStringLiteral("长度单位换算")},
+               {Area, QRect(QPoint(300, 320), QPoint(699, 367)), QStringLiteral("面积单位换算")},
+               {Volume, QRect(QPoint(300, 380), QPoint(699, 427)), QStringLiteral("体积单位换算")},
+               {Weight, QRect(QPoint(300, 440), QPoint(699, 487)), QStringLiteral("重量单位换算")}}}
+{
+    // The screen paints every pixel itself and follows the mouse for the hover colour.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+bool CDialogBack::Create(QWidget* parent)
+{
+    setParent(parent);
+    hide();
+    OnInitDialog();
+    return true;
+}
+
+void CDialogBack::OnInitDialog()
+{
+    m_picture.LoadFromFile(GetAppDirectory() + QStringLiteral("/background/main.jpg"));
+}
+
+QColor CDialogBack::LabelColour(bool hovered)
+{
+    return hovered ? QColor(200, 0, 0) : QColor(64, 178, 52);
+}
+
+void CDialogBack::Render(QPainter& painter, const QRect& rc) const
+{
+    if (m_picture.HasPicture())
+        m_picture.Draw(&painter, PictureTarget(rc));
+    else
+        PaintPlainBackground(painter, rc);
+
+    painter.setFont(m_itemFont);
+    const int ascent = QFontMetrics(m_itemFont).ascent();
+    for (const MenuItem& item : m_items) {
+        painter.setPen(LabelColour(item.hovered != 0));
+        painter.drawText(item.rect.left(), item.rect.top() + ascent, item.label);
+    }
+}
+
+void CDialogBack::paintEvent(QPaintEvent*)
+{
+    // Drawn off screen and copied in one go, so the labels never flicker.
+    QImage buffer(size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&buffer);
+        Render(painter, rect());
+    }
+    QPainter(this).drawImage(0, 0, buffer);
+}
+
+void CDialogBack::mouseMoveEvent(QMouseEvent* e)
+{
+    OnMouseMove(e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
+}
+
+void CDialogBack::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        OnLButtonUp(e->position().toPoint());
+    QWidget::mouseReleaseEvent(e);
+}
+
+void CDialogBack::OnMouseMove(QPoint point)
+{
+    for (MenuItem& item : m_items) {
+        const int inside = item.rect.contains(point) ? 1 : 0;
+        if (inside != item.hovered) {
+            item.hovered = inside;
+            update(item.rect);
+        }
+    }
+}
+
+void CDialogBack::OnLButtonUp(QPoint point)
+{
+    for (const MenuItem& item : m_items) {
+        if (item.rect.contains(point)) {
+            PostWindowMessage(parentWidget(), WM_EXAM_PICK, item.command);
+            return;
+        }
+    }
+}

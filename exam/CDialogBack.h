@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CPicture.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+// The start screen: a child that covers the exam view while no paper is on show,
+// with five large labels, one per paper. A label turns red under the mouse; releasing
+// the left button over it posts WM_EXAM_PICK with its paper type to the parent.
+class CDialogBack final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct MenuItem
+    {
+        int command;   // the ExamType the label starts
+        QRect rect;    // hit rectangle; the text's top-left sits at its top-left
+        QString label;
+        int hovered = 0;
+    };
+
+    CDialogBack();
+
+    // Makes the screen a hidden child of parent and loads its background.
+    bool Create(QWidget* parent);
+
+    const std::array<MenuItem, 5>& items() const { return m_items; }
+    const CPicture& picture() const { return m_picture; }
+
+    // The screen's whole look, also used to measure painting cost.
+    void Render(QPainter& painter, const QRect& rc) const;
+
+    static QColor LabelColour(bool hovered);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void OnInitDialog();
+    void OnMouseMove(QPoint point);
+    void OnLButtonUp(QPoint point);
+
+    CPicture m_picture;
+    QFont m_itemFont;
+    std::array<MenuItem, 5> m_items;
+};
+
+// The background of a screen with no picture: light green inside a one-pixel
+// black frame. Shared by the view and the menu screen.
+void PaintPlainBackground(QPainter& painter, const QRect& rc);
+
+// Where a background picture is stretched: the client area, but never less than
+// 1024 by 768 (what lies beyond the client area is cut off).
+QRect PictureTarget(const QRect& rc);
+
+constexpr QRgb kPlainBackground = qRgb(192, 220, 192);

@@ -1,0 +1,107 @@
+#include "CMyEdit.h"
+
+#include "ExamFonts.h"
+#include "WindowMessages.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <array>
+
+namespace {
+// QLineEdit keeps this much room around top-aligned text; the at-rest look uses the
+// same so the text does not jump when the box gains or loses the focus.
+constexpr int kTextMarginX = 2;
+constexpr int kTextMarginTop = 1;
+} // namespace
+
+bool IsFrameAcceleratorKey(const QKeyEvent* e)
+{
+    static const std::array<QKeySequence, 10> keys{
+        QKeySequence(Qt::CTRL | Qt::Key_Z),     QKeySequence(Qt::ALT | Qt::Key_Backspace),
+        QKeySequence(Qt::CTRL | Qt::Key_X),     QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_C),     QKeySequence(Qt::CTRL | Qt::Key_Insert),
+        QKeySequence(Qt::CTRL | Qt::Key_V),     QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        QKeySequence(Qt::Key_F6),               QKeySequence(Qt::SHIFT | Qt::Key_F6)};
+    const QKeySequence pressed(e->keyCombination());
+    for (const QKeySequence& key : keys) {
+        if (key == pressed)
+            return true;
+    }
+    return false;
+}
+
+CMyEdit::CMyEdit() : m_font(MakeFont(kFaceSong, 26))
+{
+    setFrame(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Transparent field: the paper beneath shows through while typing, too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(false);
+    setFont(m_font);
+}
+
+void CMyEdit::Create(const QRect& rect, QWidget* parent, int id)
+{
+    m_id = id;
+    setParent(parent);
+    setGeometry(rect);
+    hide();
+}
+
+QRect CMyEdit::FormattingRect() const
+{
+    return QRect(kTextMarginX, kTextMarginTop, width() - 2 * kTextMarginX, height() - kTextMarginTop);
+}
+
+bool CMyEdit::event(QEvent* e)
+{
+    // Leave the accelerator keys to the frame, whose commands for them do nothing.
+    if (e->type() == QEvent::ShortcutOverride && IsFrameAcceleratorKey(static_cast<QKeyEvent*>(e)))
+        return false;
+    return QLineEdit::event(e);
+}
+
+void CMyEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (IsFrameAcceleratorKey(e)) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void CMyEdit::paintEvent(QPaintEvent* e)
+{
+    if (hasFocus())
+        QLineEdit::paintEvent(e);
+    OnPaint();
+}
+
+void CMyEdit::OnPaint()
+{
+    const QRect r = FormattingRect();
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    if (hasFocus())
+        return; // the editor has drawn the text, caret and selection
+    painter.setFont(m_font);
+    painter.setClipRect(r);
+    // Text from its beginning, clipped at the right; "&" marks the next character.
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text());
+}
+
+void CMyEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    OnKillFocus();
+}
+
+void CMyEdit::OnKillFocus()
+{
+    PostWindowMessage(parentWidget(), WM_ANSWER_LEAVE, m_index);
+}

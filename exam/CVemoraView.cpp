@@ -1,0 +1,307 @@
+#include "CVemoraView.h"
+
+#include "AppDirectory.h"
+#include "AppSettings.h"
+#include "CrtNumbers.h"
+#include "CrtRandom.h"
+#include "ExamFonts.h"
+#include "MessageBox.h"
+#include "PaperLayout.h"
+#include "ShellOpen.h"
+#include "WindowMessages.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QResizeEvent>
+#include <QTimerEvent>
+
+#include <ctime>
+
+namespace {
+// The form's buttons are laid out in dialog units of its 12-point "宋体"
+// (8 x 16 px base units: 2 px per unit in both directions).
+QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
+{
+    return QRect(x * 2, y * 2, cx * 2, cy * 2);
+}
+
+QString BackgroundPath(int index)
+{
+    return GetAppDirectory() + QStringLiteral("/background/") + QString::number(index) +
+           QStringLiteral(".jpg");
+}
+} // namespace
+
+CVemoraView::CVemoraView(QWidget* parent) : QWidget(parent)
+{
+    // The paper covers every pixel; a click on it takes the focus from a box.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::ClickFocus);
+
+    const QFont buttonFont = MakeFont(kFaceSong, 16);
+    const auto makeButton = [this, &buttonFont](const QString& caption, QRect where,
+                                                void (CVemoraView::*command)()) {
+        auto* button = new QPushButton(caption, this);
+        button->setFont(buttonFont);
+        button->setGeometry(where);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, command);
+        return button;
+    };
+    m_dealButton = makeButton(QStringLiteral("发卷"), DialogUnitsToPixels(141, 284, 57, 22),
+                              &CVemoraView::DealPaper);
+    m_handInButton = makeButton(QStringLiteral("交卷"), DialogUnitsToPixels(286, 284, 57, 22),
+                                &CVemoraView::HandIn);
+    m_backButton = makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(215, 284, 57, 22),
+                              &CVemoraView::BackToMenu);
+    resize(kFormSize);
+}
+
+CVemoraView::~CVemoraView()
+{
+    m_countdown.stop();
+}
+
+void CVemoraView::OnCreate()
+{
+    m_titleFont = MakeFont(kFaceLishu, 36);
+    m_labelFont = MakeFont(kFaceSong, 26);
+    m_scoreFont = MakeFont(kFaceSong, 48, QFont::Bold, true, true);
+    m_questionFont = MakeFont(kFaceSong, 26);
+
+    if (m_menuScreen.Create(this)) {
+        m_menuScreen.setGeometry(rect());
+        m_menuScreen.show();
+    }
+}
+
+void CVemoraView::OnInitialUpdate()
+{
+    // Fit the frame to the form where it is larger; it never grows.
+    if (auto* frame = qobject_cast<QMainWindow*>(window())) {
+        if (frame->layout() != nullptr)
+            frame->layout()->activate(); // the view's size is known only once laid out
+        const int extraWidth = std::max(0, width() - kFormSize.width());
+        const int extraHeight = std::max(0, height() - kFormSize.height());
+        if (extraWidth > 0 || extraHeight > 0)
+            frame->resize(frame->width() - extraWidth, frame->height() - extraHeight);
+    }
+
+    // A new document runs this again; the seed, the first background and the boxes
+    // belong to the first run only.
+    if (!m_seeded) {
+        CrtSrand(static_cast<unsigned int>(std::time(nullptr)));
+        m_seeded = true;
+        if (AppSettings.autoSet == 1)
+            PickRandomBackground();
+        LoadBackground();
+    }
+
+    if (!m_boxesCreated) {
+        for (int i = 0; i < kBoxCount; ++i) {
+            CMyEdit& edit = box(i);
+            edit.Create(QRect(QPoint(11, 11), QPoint(57, 25)), this, IDC_ANSWER_BOX);
+            edit.m_index = i;
+        }
+        // Boxes are created after the buttons but must not cover the menu screen.
+        m_menuScreen.raise();
+        m_boxesCreated = true;
+    }
+}
+
+bool CVemoraView::event(QEvent* e)
+{
+    if (e->type() == WM_EXAM_PICK) {
+        RunGenerator(static_cast<WindowMessageEvent*>(e)->wParam());
+        return true;
+    }
+    if (e->type() == WM_ANSWER_LEAVE) {
+        const qintptr index = static_cast<WindowMessageEvent*>(e)->wParam();
+        if (index >= 0 && index < kBoxCount)
+            update(box(static_cast<int>(index)).geometry());
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void CVemoraView::RunGenerator(qintptr type)
+{
+    switch (type) {
+    case Currency: OnExamCurrency(); break;
+    case Length: OnExamLength(); break;
+    case Area: OnExamArea(); break;
+    case Volume: OnExamVolume(); break;
+    case Weight: OnExamWeight(); break;
+    default: break; // not a paper: nothing changes
+    }
+}
+
+void CVemoraView::DealExam(ExamType type)
+{
+    m_examType = type;
+    ResetPaper(true);
+    m_title = PaperTitle(type);
+
+    int cursor = 0; // next unbound box; twenty questions of at most three never pass 60
+    for (QuestionSlot& slot : m_slots) {
+        const Question question = DrawQuestion(type);
+        for (int k = 0; k < question.boxCount; ++k) {
+            slot.answerBox[static_cast<std::size_t>(k)] = &box(cursor++);
+            slot.answer[static_cast<std::size_t>(k)] = question.answer[static_cast<std::size_t>(k)];
+        }
+        if (question.boxCount == 3)
+            slot.answerCount = 3;
+        slot.text = question.text;
+    }
+    FinishDeal();
+}
+
+void CVemoraView::ResetPaper(bool showPaper)
+{
+    m_countdown.stop();
+    m_menuScreen.setVisible(!showPaper);
+    m_dealButton->setVisible(showPaper);
+    m_handInButton->setVisible(showPaper);
+    m_backButton->setVisible(showPaper);
+    for (CMyEdit& edit : m_boxes) {
+        edit.clear();
+        edit.hide();
+    }
+    for (QuestionSlot& slot : m_slots) {
+        slot.answerBox = {};
+        slot.isWrong = 0;
+        slot.answerCount = 1;
+    }
+}
+
+void CVemoraView::FinishDeal()
+{
+    if (AppSettings.autoSet == 1) {
+        PickRandomBackground();
+        LoadBackground();
+    }
+    m_answering = 1;
+    if (AppSettings.isTimer != 0 && AppSettings.timerMinutes > 0) {
+        m_countdown.start(1000, this);
+        m_secondsLeft = AppSettings.timerMinutes * 60;
+    }
+    PlaceBoxes();
+    update();
+}
+
+void CVemoraView::PickRandomBackground()
+{
+    int index = AppSettings.picIndex;
+    while (index == AppSettings.picIndex)
+        index = CrtRand() % 10;
+    AppSettings.picIndex = index;
+}
+
+void CVemoraView::LoadBackground()
+{
+    if (AppSettings.picIndex < 0)
+        m_picture.Free();
+    else
+        m_picture.LoadFromFile(BackgroundPath(AppSettings.picIndex));
+}
+
+void CVemoraView::PlaceBoxes()
+{
+    // Each bound box goes over the blank that replaces its "?" in the drawn line.
+    const QFontMetrics metrics(m_questionFont);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
+        const LaidOutLine line = LayOutLine(s.text, s.answerCount, metrics, SlotOrigin(i));
+        for (std::size_t k = 0; k < line.boxes.size() && k < s.answerBox.size(); ++k) {
+            if (CMyEdit* edit = s.answerBox[k]) {
+                edit->setGeometry(line.boxes[k]);
+                edit->show();
+            }
+        }
+    }
+}
+
+void CVemoraView::DealPaper()
+{
+    RunGenerator(m_examType);
+}
+
+void CVemoraView::HandIn()
+{
+    m_answering = 0;
+    m_countdown.stop();
+    m_score = 0;
+    for (QuestionSlot& slot : m_slots) {
+        bool allRight = true;
+        for (std::size_t j = 0; j < slot.answerBox.size(); ++j) {
+            if (slot.answerBox[j] == nullptr)
+                continue;
+            const double difference = CrtAtof(slot.answerBox[j]->text().trimmed()) - slot.answer[j];
+            if (!(difference > -0.00001 && difference < 0.00001))
+                allRight = false;
+        }
+        slot.isWrong = allRight ? 0 : 1;
+        if (allRight)
+            m_score += 5;
+    }
+    update();
+}
+
+void CVemoraView::OnTimer(int id)
+{
+    if (id != IDT_COUNTDOWN)
+        return;
+    --m_secondsLeft;
+    if (m_secondsLeft <= 0) {
+        m_countdown.stop();
+        m_answering = 0;
+        HandIn();
+        AfxMessageBox(QStringLiteral("答题时间到了！"));
+    }
+    update(QRect(QPoint(100, 10), QPoint(199, 39)));
+}
+
+void CVemoraView::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() == m_countdown.timerId())
+        OnTimer(IDT_COUNTDOWN);
+    else
+        QWidget::timerEvent(e);
+}
+
+void CVemoraView::BackToMenu()
+{
+    ResetPaper(false);
+}
+
+void CVemoraView::ShowHelp()
+{
+    ShellOpenFile(GetAppDirectory() + QStringLiteral("/help.chm"));
+}
+
+void CVemoraView::SetTimeLimit()
+{
+    // The time-limit dialog is not built yet; the view repaints as it will after it.
+    update();
+}
+
+void CVemoraView::SetBackground()
+{
+    // The background dialog is not built yet; the chosen picture is applied as after it.
+    if (AppSettings.autoSet != 1)
+        LoadBackground();
+    update();
+}
+
+void CVemoraView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    OnSize();
+}
+
+void CVemoraView::OnSize()
+{
+    m_menuScreen.setGeometry(0, 0, width(), height());
+    m_menuScreen.update();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "CDialogBack.h"
+#include "CMyEdit.h"
+#include "CPicture.h"
+#include "Question.h"
+
+#include <QBasicTimer>
+#include <QFont>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+// One question of the paper on show.
+struct QuestionSlot
+{
+    QString text;                           // one "?" per bound box
+    std::array<CMyEdit*, 3> answerBox{};    // bound boxes, a prefix of the three
+    std::array<double, 3> answer{};         // expected value of each bound box
+    int isWrong = 0;
+    int answerCount = 1;
+};
+
+// The exam screen: the menu screen, the paper with its answer boxes, hand-in,
+// marking and the answer-time countdown.
+class CVemoraView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBoxCount = 60;
+    static constexpr int IDC_ANSWER_BOX = 801200;
+    static constexpr int IDT_COUNTDOWN = 1000;
+    // The form is 500 x 375 dialog units of a 12-point "宋体" (2 px per unit).
+    static constexpr QSize kFormSize{1000, 750};
+
+    explicit CVemoraView(QWidget* parent = nullptr);
+    ~CVemoraView() override;
+
+    // Window creation: fonts and the menu screen, shown.
+    void OnCreate();
+    // Fits the frame, seeds the random source, picks the first background and makes
+    // the sixty boxes; run again by a new document, it makes no second set of boxes.
+    void OnInitialUpdate();
+
+    // The five paper generators.
+    void OnExamCurrency() { DealExam(Currency); }
+    void OnExamLength() { DealExam(Length); }
+    void OnExamArea() { DealExam(Area); }
+    void OnExamVolume() { DealExam(Volume); }
+    void OnExamWeight() { DealExam(Weight); }
+
+    void ResetPaper(bool showPaper);
+    void FinishDeal();
+
+    // Commands of the buttons and the menus.
+    void DealPaper();
+    void HandIn();
+    void BackToMenu();
+    void ShowHelp();
+    void SetTimeLimit();
+    void SetBackground();
+
+    // The countdown's tick, once a second while it runs.
+    void OnTimer(int id);
+
+    // The whole paper as OnPaint draws it.
+    void RenderPaper(QPainter& painter, const QRect& rc) const;
+
+    // State that the painting, the marking and the tests read.
+    int examType() const { return m_examType; }
+    const QString& title() const { return m_title; }
+    int score() const { return m_score; }
+    bool answering() const { return m_answering != 0; }
+    int secondsLeft() const { return m_secondsLeft; }
+    bool isCountdownRunning() const { return m_countdown.isActive(); }
+    const QuestionSlot& slot(int i) const { return m_slots.at(static_cast<std::size_t>(i)); }
+    CMyEdit& box(int i) { return m_boxes.at(static_cast<std::size_t>(i)); }
+    CDialogBack& menuScreen() { return m_menuScreen; }
+    const CPicture& picture() const { return m_picture; }
+    QPushButton* dealButton() const { return m_dealButton; }
+    QPushButton* handInButton() const { return m_handInButton; }
+    QPushButton* backButton() const { return m_backButton; }
+
+protected:
+    bool event(QEvent* e) override; // plays the part of the window procedure
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    void DealExam(ExamType type);
+    void RunGenerator(qintptr type);
+    void PickRandomBackground();
+    void LoadBackground();
+    void PlaceBoxes();
+    void OnPaint();
+    void OnSize();
+
+    std::array<CMyEdit, kBoxCount> m_boxes;
+    std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
+    int m_examType = Currency;
+    int m_score = 0;
+    int m_secondsLeft = 0;
+    int m_answering = 1;
+    QFont m_titleFont;
+    QFont m_labelFont;
+    QFont m_scoreFont;
+    QFont m_questionFont;
+    QString m_title;
+    CDialogBack m_menuScreen;
+    CPicture m_picture;
+
+    QPushButton* m_dealButton = nullptr;
+    QPushButton* m_handInButton = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QBasicTimer m_countdown;
+    bool m_boxesCreated = false;
+    bool m_seeded = false;
+};

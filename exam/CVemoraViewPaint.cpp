@@ -1,0 +1,81 @@
+#include "AppSettings.h"
+#include "CVemoraView.h"
+#include "PaperLayout.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+constexpr QRgb kSentenceColour = qRgb(0, 128, 0);
+constexpr QRgb kMarkColour = qRgb(255, 0, 0);
+constexpr QRgb kCountdownColour = qRgb(200, 0, 0);
+
+// Text placed by the top-left of its cell, as the paper's coordinates are given.
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text)
+{
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+} // namespace
+
+void CVemoraView::paintEvent(QPaintEvent*)
+{
+    OnPaint();
+}
+
+void CVemoraView::OnPaint()
+{
+    // The menu screen covers the view: nothing of the paper is drawn.
+    if (m_menuScreen.isVisible())
+        return;
+    // Built off screen and copied once, so the paper never flickers.
+    QImage buffer(size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&buffer);
+        RenderPaper(painter, rect());
+    }
+    QPainter(this).drawImage(0, 0, buffer);
+}
+
+void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
+{
+    if (m_picture.HasPicture())
+        m_picture.Draw(&painter, PictureTarget(rc));
+    else
+        PaintPlainBackground(painter, rc);
+
+    painter.setFont(m_titleFont);
+    painter.setPen(Qt::black);
+    DrawTextAt(painter, 320, 30, m_title);
+
+    if (m_answering == 0) {
+        painter.setPen(QColor(kSentenceColour));
+        DrawTextAt(painter, 360, 620, EncouragementFor(m_score));
+        painter.setPen(Qt::black);
+        painter.setFont(m_labelFont);
+        DrawTextAt(painter, 720, 80, QStringLiteral("分数"));
+        painter.setPen(QColor(kMarkColour));
+        painter.setFont(m_scoreFont);
+        DrawTextAt(painter, 780, 60, QString::number(m_score));
+    }
+
+    painter.setFont(m_questionFont);
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
+        if (s.text.isEmpty())
+            continue;
+        const bool marked = m_answering == 0 && s.isWrong != 0;
+        painter.setPen(marked ? QColor(kMarkColour) : QColor(Qt::black));
+        const QPoint origin = SlotOrigin(i);
+        DrawTextAt(painter, origin.x(), origin.y(),
+                   LayOutLine(s.text, s.answerCount, metrics, origin).drawn);
+    }
+
+    if (AppSettings.isTimer != 0) {
+        painter.setFont(QApplication::font());
+        painter.setPen(QColor(kCountdownColour));
+        DrawTextAt(painter, 10, 10, QStringLiteral("剩余倒计时 "));
+        DrawTextAt(painter, 100, 10, CountdownText(m_secondsLeft));
+    }
+}

@@ -2,9 +2,9 @@
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
-#include "CrtNumbers.h"
 #include "CrtRandom.h"
 #include "ExamFonts.h"
+#include "Grading.h"
 #include "MessageBox.h"
 #include "PaperLayout.h"
 #include "ShellOpen.h"
@@ -237,9 +237,8 @@ void CVemoraView::HandIn()
         for (std::size_t j = 0; j < slot.answerBox.size(); ++j) {
             if (slot.answerBox[j] == nullptr)
                 continue;
-            const double difference = CrtAtof(slot.answerBox[j]->text().trimmed()) - slot.answer[j];
-            if (!(difference > -0.00001 && difference < 0.00001))
-                allRight = false;
+            if (!AnswerMatches(slot.answerBox[j]->text(), slot.answer[j]))
+                allRight = false; // every box is still looked at
         }
         slot.isWrong = allRight ? 0 : 1;
         if (allRight)

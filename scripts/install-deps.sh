@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program needs to build and run ("run") or to
+# build and pass its tests ("test"). Only missing packages are fetched.
+set -euo pipefail
+
+mode=${1:-run}
+
+runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
+         gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+         fonts-arphic-uming fonts-arphic-ukai xdg-utils)
+testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales)
+
+packages=("${runtime[@]}")
+[ "$mode" = test ] && packages+=("${testing[@]}")
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests check that numbers keep their decimal point under a comma-decimal locale.
+if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+fi

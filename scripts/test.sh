@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice: once in a plain build
+# and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" test
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1; shift
+    cmake -S "$root" -B "$dir" -DQUORVALE_WERROR=$werror "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+echo "== tests =="
+run_suite "$root/build"
+echo "== tests under the sanitizers =="
+ASAN_OPTIONS=detect_leaks=0 run_suite "$root/build-asan" -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -1,0 +1,99 @@
+#pragma once
+
+// Shared set-up for the tests of the exam screen: a private program folder,
+// default settings, the program's fonts, and message boxes recorded instead of shown.
+
+#include "AppDirectory.h"
+#include "AppSettings.h"
+#include "CVemoraView.h"
+#include "ExamFonts.h"
+#include "MessageBox.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+class ExamEnvironment
+{
+public:
+    ExamEnvironment()
+    {
+        RegisterFontSubstitutions();
+        OverrideAppDirectory(m_folder.path());
+        AppSettings = AppSettingsValues{};
+        m_previousHandler = SetMessageBoxHandler(
+            [this](const MessageBoxRequest& request) { messages.push_back(request); });
+    }
+    ~ExamEnvironment()
+    {
+        SetMessageBoxHandler(m_previousHandler);
+        OverrideAppDirectory(QString());
+    }
+    ExamEnvironment(const ExamEnvironment&) = delete;
+    ExamEnvironment& operator=(const ExamEnvironment&) = delete;
+
+    QString folder() const { return m_folder.path(); }
+
+    std::vector<MessageBoxRequest> messages;
+
+private:
+    QTemporaryDir m_folder;
+    MessageBoxHandler m_previousHandler;
+};
+
+// A view created the way the main frame creates it, at the size it has in the window.
+inline void SetUpView(CVemoraView& view)
+{
+    view.OnCreate();
+    view.OnInitialUpdate();
+    view.resize(1000, 743);
+}
+
+// The paper exactly as the view paints it, without the child windows.
+inline QImage RenderedPaper(const CVemoraView& view)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        view.RenderPaper(painter, view.rect());
+    }
+    return image;
+}
+
+// Counts pixels close to a colour inside a rectangle (anti-aliased text blends).
+inline int CountPixelsNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 40)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) <= tolerance &&
+                qAbs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                qAbs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The band of question slot i: its whole line from the left of the column.
+inline QRect SlotBand(int slot)
+{
+    const int x = slot < 10 ? 180 : 580;
+    const int y = 140 + 40 * (slot % 10);
+    return QRect(x, y, 380, 28);
+}
+
+// Types the expected values of a slot into its bound boxes.
+inline void AnswerSlot(CVemoraView& view, int slot)
+{
+    const QuestionSlot& s = view.slot(slot);
+    for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
+        if (s.answerBox[k] != nullptr)
+            s.answerBox[k]->setText(QString::number(s.answer[k], 'f', 6));
+    }
+}

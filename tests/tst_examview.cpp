@@ -1,0 +1,330 @@
+#include "CrtRandom.h"
+#include "ExamTestSupport.h"
+#include "WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <set>
+
+class TestExamView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsOnTheMenuScreen();
+    void repeatedInitialUpdateMakesNoSecondSetOfBoxes();
+    void backgroundPickNeverRepeatsThePreviousIndex();
+    void fixedBackgroundStaysPut();
+    void resetPaperEmptiesAndHidesBoxesAndResetsSlots();
+    void countdownStart_data();
+    void countdownStart();
+    void leavingOrReplacingThePaperStopsTheCountdown();
+    void examPickDealsThatPaper_data();
+    void examPickDealsThatPaper();
+    void examPickOutOfRangeChangesNothing();
+    void dealPaperRepeatsTheCurrentType();
+    void aPaperTakesFortyDrawsWithFixedBackground();
+    void boxesAreBoundInOrderWithoutGaps();
+    void menuScreenStaysAsLargeAsTheView();
+};
+
+void TestExamView::startsOnTheMenuScreen()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+
+    QVERIFY(view.menuScreen().isVisible());
+    QCOMPARE(view.menuScreen().geometry(), view.rect());
+    QVERIFY(!view.dealButton()->isVisible());
+    QVERIFY(!view.handInButton()->isVisible());
+    QVERIFY(!view.backButton()->isVisible());
+    for (int i = 0; i < CVemoraView::kBoxCount; ++i) {
+        QCOMPARE(view.box(i).m_index, i);
+        QVERIFY(view.box(i).isHidden());
+        QCOMPARE(view.box(i).parentWidget(), &view);
+    }
+    QVERIFY(view.answering());
+    QCOMPARE(view.secondsLeft(), 0);
+}
+
+void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamLength();
+    view.box(0).setText(QStringLiteral("12"));
+
+    view.OnInitialUpdate();
+
+    QCOMPARE(view.findChildren<CMyEdit*>().size(), CVemoraView::kBoxCount);
+    QCOMPARE(view.box(0).text(), QStringLiteral("12"));
+    QCOMPARE(view.slot(0).answerBox[0], &view.box(0));
+}
+
+void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()
+{
+    ExamEnvironment env;
+    AppSettings.autoSet = 1;
+    CVemoraView view;
+    SetUpView(view);
+    std::set<int> seen;
+    for (int round = 0; round < 200; ++round) {
+        const int before = AppSettings.picIndex;
+        view.OnExamWeight();
+        QVERIFY(AppSettings.picIndex != before);
+        QVERIFY(AppSettings.picIndex >= 0 && AppSettings.picIndex <= 9);
+        seen.insert(AppSettings.picIndex);
+    }
+    QCOMPARE(seen.size(), std::size_t(10));
+}
+
+void TestExamView::fixedBackgroundStaysPut()
+{
+    ExamEnvironment env;
+    AppSettings.autoSet = 0;
+    AppSettings.picIndex = 3;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamArea();
+    view.OnExamArea();
+    QCOMPARE(AppSettings.picIndex, 3);
+}
+
+void TestExamView::resetPaperEmptiesAndHidesBoxesAndResetsSlots()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    CrtSrand(7);
+    view.OnExamCurrency();
+    for (int i = 0; i < CVemoraView::kBoxCount; ++i)
+        view.box(i).setText(QStringLiteral("1"));
+    view.HandIn();
+    const QString firstText = view.slot(0).text;
+
+    view.ResetPaper(true);
+
+    for (int i = 0; i < CVemoraView::kBoxCount; ++i) {
+        QVERIFY(view.box(i).text().isEmpty());
+        QVERIFY(view.box(i).isHidden());
+    }
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = view.slot(i);
+        QCOMPARE(s.answerBox, (std::array<CMyEdit*, 3>{}));
+        QCOMPARE(s.isWrong, 0);
+        QCOMPARE(s.answerCount, 1);
+    }
+    QCOMPARE(view.slot(0).text, firstText); // the text stays until a generator replaces it
+    QVERIFY(!view.menuScreen().isVisible());
+    QVERIFY(view.handInButton()->isVisible());
+
+    view.ResetPaper(false);
+    QVERIFY(view.menuScreen().isVisible());
+    QVERIFY(!view.handInButton()->isVisible());
+    QVERIFY(!view.dealButton()->isVisible());
+    QVERIFY(!view.backButton()->isVisible());
+}
+
+void TestExamView::countdownStart_data()
+{
+    QTest::addColumn<int>("isTimer");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("on, 10 minutes") << 1 << 10 << true << 600;
+    QTest::newRow("on, 1 minute") << 1 << 1 << true << 60;
+    QTest::newRow("hand-edited 2 counts as on") << 2 << 30 << true << 1800;
+    QTest::newRow("on, 0 minutes") << 1 << 0 << false << 0;
+    QTest::newRow("on, negative minutes") << 1 << -5 << false << 0;
+    QTest::newRow("off") << 0 << 10 << false << 0;
+}
+
+void TestExamView::countdownStart()
+{
+    QFETCH(int, isTimer);
+    QFETCH(int, minutes);
+    QFETCH(bool, runs);
+    QFETCH(int, seconds);
+    ExamEnvironment env;
+    AppSettings.isTimer = isTimer;
+    AppSettings.timerMinutes = minutes;
+    CVemoraView view;
+    SetUpView(view);
+
+    view.OnExamVolume();
+
+    QCOMPARE(view.isCountdownRunning(), runs);
+    QCOMPARE(view.secondsLeft(), seconds);
+    QVERIFY(view.answering());
+}
+
+void TestExamView::leavingOrReplacingThePaperStopsTheCountdown()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+
+    view.OnExamLength();
+    QVERIFY(view.isCountdownRunning());
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    view.BackToMenu();
+    QVERIFY(!view.isCountdownRunning());
+    QCOMPARE(view.secondsLeft(), 599); // stays where it stopped
+
+    view.OnExamLength();
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QCOMPARE(view.secondsLeft(), 599);
+    view.OnExamArea(); // a new paper starts a fresh countdown
+    QVERIFY(view.isCountdownRunning());
+    QCOMPARE(view.secondsLeft(), 600);
+}
+
+void TestExamView::examPickDealsThatPaper_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("currency") << 0 << QStringLiteral("货币单位换算评测题");
+    QTest::newRow("length") << 1 << QStringLiteral("长度单位换算评测题");
+    QTest::newRow("area") << 2 << QStringLiteral("面积单位换算评测题");
+    QTest::newRow("volume") << 3 << QStringLiteral("体积单位换算评测题");
+    QTest::newRow("weight") << 4 << QStringLiteral("重量单位换算评测题");
+}
+
+void TestExamView::examPickDealsThatPaper()
+{
+    QFETCH(int, type);
+    QFETCH(QString, title);
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+
+    PostWindowMessage(&view, WM_EXAM_PICK, type);
+    QCOMPARE(view.title(), QString()); // posted: nothing happens before the loop runs
+    QCoreApplication::processEvents();
+
+    QCOMPARE(view.examType(), type);
+    QCOMPARE(view.title(), title);
+    QVERIFY(!view.menuScreen().isVisible());
+    QVERIFY(view.box(0).isVisible());
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        QVERIFY(!view.slot(i).text.isEmpty());
+}
+
+void TestExamView::examPickOutOfRangeChangesNothing()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    CrtSrand(11);
+    const int nextDraw = [] {
+        CrtSrand(11);
+        const int draw = CrtRand();
+        CrtSrand(11);
+        return draw;
+    }();
+
+    for (const int wParam : {5, -1, 1000}) {
+        PostWindowMessage(&view, WM_EXAM_PICK, wParam);
+        QCoreApplication::processEvents();
+    }
+
+    QVERIFY(view.menuScreen().isVisible());
+    QVERIFY(view.title().isEmpty());
+    QVERIFY(!view.isCountdownRunning());
+    QCOMPARE(CrtRand(), nextDraw); // no draw was taken
+}
+
+void TestExamView::dealPaperRepeatsTheCurrentType()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    view.OnExamVolume();
+    const QString firstPaper = view.slot(0).text + view.slot(1).text + view.slot(2).text;
+    view.box(0).setText(QStringLiteral("7"));
+
+    QTest::mouseClick(view.dealButton(), Qt::LeftButton);
+
+    QCOMPARE(view.examType(), int(Volume));
+    QCOMPARE(view.title(), QStringLiteral("体积单位换算评测题"));
+    QVERIFY(view.box(0).text().isEmpty());
+    QVERIFY(view.slot(0).text + view.slot(1).text + view.slot(2).text != firstPaper);
+}
+
+void TestExamView::aPaperTakesFortyDrawsWithFixedBackground()
+{
+    ExamEnvironment env;
+    AppSettings.autoSet = 0;
+    CVemoraView view;
+    SetUpView(view);
+    for (const auto deal : {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength,
+                            &CVemoraView::OnExamArea, &CVemoraView::OnExamVolume,
+                            &CVemoraView::OnExamWeight}) {
+        CrtSrand(2024);
+        for (int i = 0; i < 40; ++i)
+            CrtRand();
+        const int expectedNext = CrtRand();
+
+        CrtSrand(2024);
+        (view.*deal)();
+        QCOMPARE(CrtRand(), expectedNext);
+    }
+}
+
+void TestExamView::boxesAreBoundInOrderWithoutGaps()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    int threeBoxQuestions = 0;
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        CrtSrand(seed);
+        view.OnExamCurrency();
+        int expectedFirst = 0;
+        for (int i = 0; i < kQuestionsPerPaper; ++i) {
+            const QuestionSlot& s = view.slot(i);
+            const int marks = int(s.text.count(QLatin1Char('?')));
+            QCOMPARE(s.answerCount, marks);
+            for (int k = 0; k < 3; ++k) {
+                CMyEdit* expected = k < marks ? &view.box(expectedFirst + k) : nullptr;
+                QCOMPARE(s.answerBox[std::size_t(k)], expected);
+            }
+            threeBoxQuestions += marks == 3 ? 1 : 0;
+            expectedFirst += marks;
+        }
+        for (int b = expectedFirst; b < CVemoraView::kBoxCount; ++b)
+            QVERIFY(view.box(b).isHidden());
+    }
+    QVERIFY(threeBoxQuestions > 0);
+
+    view.OnExamWeight();
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        QCOMPARE(view.slot(i).answerBox[0], &view.box(i));
+}
+
+void TestExamView::menuScreenStaysAsLargeAsTheView()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    for (const QSize size : {QSize(1280, 1000), QSize(640, 480), QSize(1000, 743)}) {
+        view.resize(size);
+        QCOMPARE(view.menuScreen().geometry(), QRect(QPoint(0, 0), size));
+    }
+    view.OnExamArea();
+    view.resize(1100, 800);
+    view.BackToMenu();
+    QCOMPARE(view.menuScreen().geometry(), view.rect());
+}
+
+QTEST_MAIN(TestExamView)
+#include "tst_examview.moc"

@@ -1,0 +1,238 @@
+#include "CrtRandom.h"
+#include "ExamTestSupport.h"
+#include "Grading.h"
+
+#include <clocale>
+
+class TestGrading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedAnswer_data();
+    void typedAnswer();
+    void typedAnswerUnderCommaLocale();
+    void fullMarksAndOneWrongAnswer();
+    void threeBoxQuestionNeedsAllThreeAndGivesFive();
+    void handingInAgainGradesAfresh();
+    void emptyPaperScoresOnlyAllZeroQuestions();
+    void boxesAndButtonsStayUsableAfterHandIn();
+    void countdownHandsInOnceAtZero();
+    void handInStopsTheCountdownWhereItStood();
+};
+
+void TestGrading::typedAnswer_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("plain") << QStringLiteral("0.7") << 0.7 << true;
+    QTest::newRow("blanks around") << QStringLiteral(" 0.7 ") << 0.7 << true;
+    QTest::newRow("no leading zero") << QStringLiteral(".7") << 0.7 << true;
+    QTest::newRow("exponent") << QStringLiteral("7e-1") << 0.7 << true;
+    QTest::newRow("inside tolerance") << QStringLiteral("0.700005") << 0.7 << true;
+    QTest::newRow("outside tolerance") << QStringLiteral("0.70002") << 0.7 << false;
+    QTest::newRow("below, outside tolerance") << QStringLiteral("0.69998") << 0.7 << false;
+    QTest::newRow("trailing letters read the number") << QStringLiteral("12abc") << 12.0 << true;
+    QTest::newRow("empty reads 0") << QString() << 0.0 << true;
+    QTest::newRow("empty is wrong for non-zero") << QString() << 0.7 << false;
+    QTest::newRow("hexadecimal reads 0") << QStringLiteral("0x5") << 0.0 << true;
+    QTest::newRow("inf reads 0") << QStringLiteral("inf") << 0.0 << true;
+    QTest::newRow("nan reads 0") << QStringLiteral("nan") << 0.0 << true;
+    QTest::newRow("comma ends the number") << QStringLiteral("0,7") << 0.7 << false;
+    QTest::newRow("finest step of any paper") << QStringLiteral("0.0123") << 123 * 0.0001 << true;
+    QTest::newRow("missing last decimal") << QStringLiteral("0.012") << 123 * 0.0001 << false;
+    QTest::newRow("money in yuan") << QStringLiteral("0.07") << 7 * 0.01 << true;
+}
+
+void TestGrading::typedAnswer()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, expected);
+    QFETCH(bool, right);
+    QCOMPARE(AnswerMatches(typed, expected), right);
+}
+
+void TestGrading::typedAnswerUnderCommaLocale()
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        QSKIP("the de_DE.UTF-8 locale is not generated on this machine");
+    const bool right = AnswerMatches(QStringLiteral("0.7"), 0.7);
+    const bool commaRight = AnswerMatches(QStringLiteral("0,7"), 0.7);
+    std::setlocale(LC_ALL, "C");
+    QVERIFY(right);
+    QVERIFY(!commaRight);
+}
+
+namespace {
+int FirstThreeBoxSlot(const CVemoraView& view)
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        if (view.slot(i).answerCount == 3)
+            return i;
+    }
+    return -1;
+}
+
+void AnswerAll(CVemoraView& view)
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        AnswerSlot(view, i);
+}
+} // namespace
+
+void TestGrading::fullMarksAndOneWrongAnswer()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    for (const auto deal : {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength,
+                            &CVemoraView::OnExamArea, &CVemoraView::OnExamVolume,
+                            &CVemoraView::OnExamWeight}) {
+        (view.*deal)();
+        AnswerAll(view);
+        view.HandIn();
+        QCOMPARE(view.score(), 100);
+        QVERIFY(!view.answering());
+
+        view.slot(4).answerBox[0]->setText(QStringLiteral("99999"));
+        view.HandIn();
+        QCOMPARE(view.score(), 95);
+        QCOMPARE(view.slot(4).isWrong, 1);
+        QCOMPARE(view.slot(5).isWrong, 0);
+    }
+}
+
+void TestGrading::threeBoxQuestionNeedsAllThreeAndGivesFive()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    CrtSrand(1);
+    int slot = -1;
+    for (int attempt = 0; attempt < 20 && slot < 0; ++attempt) {
+        view.OnExamCurrency();
+        slot = FirstThreeBoxSlot(view);
+    }
+    QVERIFY(slot >= 0);
+    AnswerAll(view);
+    for (int k = 0; k < 3; ++k) {
+        CMyEdit* edit = view.slot(slot).answerBox[std::size_t(k)];
+        const QString right = edit->text();
+        edit->setText(QStringLiteral("9.5"));
+        view.HandIn();
+        QCOMPARE(view.score(), 95);
+        QCOMPARE(view.slot(slot).isWrong, 1);
+        edit->setText(right);
+    }
+    view.HandIn();
+    QCOMPARE(view.score(), 100);
+}
+
+void TestGrading::handingInAgainGradesAfresh()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamArea();
+    for (int i = 0; i < 10; ++i)
+        AnswerSlot(view, i);
+    view.HandIn();
+    const int first = view.score();
+    QVERIFY(first >= 50); // the other slots may hold nothing else than wrong answers
+    view.HandIn();
+    QCOMPARE(view.score(), first);
+
+    int wrong = 10;
+    while (view.slot(wrong).isWrong == 0)
+        ++wrong;
+    AnswerSlot(view, wrong);
+    view.HandIn();
+    QCOMPARE(view.score(), first + 5);
+    QCOMPARE(view.slot(wrong).isWrong, 0);
+}
+
+void TestGrading::emptyPaperScoresOnlyAllZeroQuestions()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        CrtSrand(seed);
+        view.OnExamCurrency();
+        int allZero = 0;
+        for (int i = 0; i < kQuestionsPerPaper; ++i) {
+            const QuestionSlot& s = view.slot(i);
+            bool zero = true;
+            for (int k = 0; k < s.answerCount; ++k)
+                zero = zero && s.answer[std::size_t(k)] == 0.0;
+            allZero += zero ? 1 : 0;
+        }
+        view.HandIn();
+        QCOMPARE(view.score(), 5 * allZero);
+    }
+}
+
+void TestGrading::boxesAndButtonsStayUsableAfterHandIn()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    view.OnExamLength();
+    view.HandIn();
+    QVERIFY(view.box(0).isVisible());
+    QVERIFY(view.box(0).isEnabled() && !view.box(0).isReadOnly());
+    QVERIFY(view.handInButton()->isVisible());
+    QVERIFY(view.dealButton()->isVisible());
+    QVERIFY(view.backButton()->isVisible());
+}
+
+void TestGrading::countdownHandsInOnceAtZero()
+{
+    ExamEnvironment env;
+    AppSettings.timerMinutes = 10;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamWeight();
+    AnswerSlot(view, 0);
+
+    for (int tick = 0; tick < 599; ++tick)
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QVERIFY(view.answering());
+    QCOMPARE(view.secondsLeft(), 1);
+    QVERIFY(env.messages.empty());
+
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+
+    QVERIFY(!view.answering());
+    QVERIFY(!view.isCountdownRunning());
+    QCOMPARE(view.secondsLeft(), 0);
+    QVERIFY(view.score() >= 5);
+    QCOMPARE(env.messages.size(), std::size_t(1));
+    QCOMPARE(env.messages[0].text, QStringLiteral("答题时间到了！"));
+    QCOMPARE(env.messages[0].caption, QStringLiteral("Quorvale"));
+
+    view.OnTimer(4711); // some other timer: nothing of the countdown's
+    QCOMPARE(view.secondsLeft(), 0);
+    QCOMPARE(env.messages.size(), std::size_t(1));
+}
+
+void TestGrading::handInStopsTheCountdownWhereItStood()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamLength();
+    for (int tick = 0; tick < 61; ++tick)
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    view.HandIn();
+    QVERIFY(!view.isCountdownRunning());
+    QCOMPARE(view.secondsLeft(), 539);
+    view.HandIn(); // a second hand-in does not restart it
+    QVERIFY(!view.isCountdownRunning());
+    QVERIFY(env.messages.empty());
+}
+
+QTEST_MAIN(TestGrading)
+#include "tst_grading.moc"

@@ -1,0 +1,287 @@
+#include "CrtRandom.h"
+#include "ExamTestSupport.h"
+#include "PaperLayout.h"
+
+namespace {
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kSentenceGreen = qRgb(0, 128, 0);
+constexpr QRgb kCountdownRed = qRgb(200, 0, 0);
+
+// Left-most column and top-most row of dark (text) pixels in an area.
+QPoint FirstInk(const QImage& image, const QRect& area)
+{
+    QPoint first(INT_MAX, INT_MAX);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                first.setX(std::min(first.x(), x));
+                first.setY(std::min(first.y(), y));
+            }
+        }
+    }
+    return first;
+}
+} // namespace
+
+class TestPainting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainBackgroundWithBlackFrame();
+    void questionLinesStartAtTheirCells_data();
+    void questionLinesStartAtTheirCells();
+    void wrongQuestionsAreRedAfterHandInOnly();
+    void sentenceByScore_data();
+    void sentenceByScore();
+    void countdownText_data();
+    void countdownText();
+    void countdownDrawnOnlyWithTheLimitOn();
+    void blanksAndBoxes_data();
+    void blanksAndBoxes();
+    void boundBoxesSitOnTheirBlanks();
+    void pictureTargetNeverBelowTheWindowSize_data();
+    void pictureTargetNeverBelowTheWindowSize();
+};
+
+void TestPainting::plainBackgroundWithBlackFrame()
+{
+    ExamEnvironment env;
+    AppSettings.isTimer = 0;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamLength();
+    const QImage image = RenderedPaper(view);
+    const int w = image.width();
+    const int h = image.height();
+    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
+                           QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                           QPoint(w / 2, h - 1)})
+        QCOMPARE(image.pixel(p), qRgb(0, 0, 0));
+    for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, h - 2), QPoint(50, 300), QPoint(950, 700)})
+        QCOMPARE(image.pixel(p), kPlainBackground);
+}
+
+void TestPainting::questionLinesStartAtTheirCells_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("slot 0") << 0 << QPoint(180, 140);
+    QTest::newRow("slot 9") << 9 << QPoint(180, 500);
+    QTest::newRow("slot 10") << 10 << QPoint(580, 140);
+    QTest::newRow("slot 19") << 19 << QPoint(580, 500);
+}
+
+void TestPainting::questionLinesStartAtTheirCells()
+{
+    QFETCH(int, slot);
+    QFETCH(QPoint, cell);
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamWeight(); // short lines: the left column never reaches the right one
+    const QImage image = RenderedPaper(view);
+
+    // Nothing dark just left of or above the cell; the text begins right at it.
+    const QRect around(cell.x() - 12, cell.y() - 8, 140, 36);
+    const QPoint ink = FirstInk(image, around);
+    const QString where = QStringLiteral("slot %1 ink at %2,%3 (%4)")
+                              .arg(slot).arg(ink.x()).arg(ink.y()).arg(view.slot(slot).text);
+    QVERIFY2(ink.x() >= cell.x() && ink.x() <= cell.x() + 6, qPrintable(where));
+    QVERIFY2(ink.y() >= cell.y() && ink.y() <= cell.y() + 10, qPrintable(where));
+}
+
+void TestPainting::wrongQuestionsAreRedAfterHandInOnly()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamArea();
+    for (int i = 0; i < kQuestionsPerPaper; i += 2)
+        AnswerSlot(view, i); // even slots right, odd slots empty and so wrong
+
+    const QImage before = RenderedPaper(view);
+    QCOMPARE(CountPixelsNear(before, QRect(150, 120, 850, 440), kRed, 30), 0);
+    QCOMPARE(CountPixelsNear(before, QRect(700, 50, 250, 80), kRed, 30), 0);
+
+    view.HandIn();
+    QCOMPARE(view.score(), 50);
+    const QImage after = RenderedPaper(view);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const int red = CountPixelsNear(after, SlotBand(i), kRed, 30);
+        if (i % 2 == 0)
+            QVERIFY2(red == 0, qPrintable(QStringLiteral("slot %1").arg(i)));
+        else
+            QVERIFY2(red > 20, qPrintable(QStringLiteral("slot %1").arg(i)));
+    }
+    QVERIFY(CountPixelsNear(after, QRect(780, 60, 150, 60), kRed, 30) > 50);          // score
+    QVERIFY(CountPixelsNear(after, QRect(720, 80, 60, 30), qRgb(0, 0, 0), 60) > 20);  // "分数"
+    QVERIFY(CountPixelsNear(after, QRect(360, 620, 450, 40), kSentenceGreen, 40) > 50);
+}
+
+void TestPainting::sentenceByScore_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("0") << 0 << QStringLiteral("加油，再来一次！");
+    QTest::newRow("55") << 55 << QStringLiteral("加油，再来一次！");
+    QTest::newRow("60") << 60 << QStringLiteral("继续努力哦！");
+    QTest::newRow("75") << 75 << QStringLiteral("继续努力哦！");
+    QTest::newRow("80") << 80 << QStringLiteral("真不错，你还可以更棒哦！");
+    QTest::newRow("85") << 85 << QStringLiteral("真不错，你还可以更棒哦！");
+    QTest::newRow("90") << 90 << QStringLiteral("太棒了，向100进发！");
+    QTest::newRow("95") << 95 << QStringLiteral("鲜花，掌声，送给你！");
+    QTest::newRow("100") << 100 << QStringLiteral("鲜花，掌声，送给你！");
+}
+
+void TestPainting::sentenceByScore()
+{
+    QFETCH(int, score);
+    QFETCH(QString, sentence);
+    QCOMPARE(EncouragementFor(score), sentence);
+
+    // The sentence on the paper is the one for the score handed in.
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamWeight();
+    for (int i = 0; i < score / 5; ++i)
+        AnswerSlot(view, i);
+    view.HandIn();
+    QCOMPARE(view.score(), score);
+
+    const QImage image = RenderedPaper(view);
+    const QRect line(360, 620, 620, 50);
+    QImage drawn(line.size(), QImage::Format_RGB32);
+    drawn.fill(kPlainBackground);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(MakeFont(kFaceLishu, 36));
+        painter.setPen(QColor(kSentenceGreen));
+        painter.drawText(0, painter.fontMetrics().ascent(), sentence);
+    }
+    QCOMPARE(image.copy(line), drawn);
+}
+
+void TestPainting::countdownText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("600") << 600 << QStringLiteral("10分0秒");
+    QTest::newRow("59") << 59 << QStringLiteral("0分59秒");
+    QTest::newRow("0") << 0 << QStringLiteral("0分0秒");
+    QTest::newRow("1800") << 1800 << QStringLiteral("30分0秒");
+    QTest::newRow("61") << 61 << QStringLiteral("1分1秒");
+}
+
+void TestPainting::countdownText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(CountdownText(seconds), text);
+}
+
+void TestPainting::countdownDrawnOnlyWithTheLimitOn()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamCurrency();
+    const QRect countdownArea(5, 5, 200, 40);
+
+    AppSettings.isTimer = 1;
+    QVERIFY(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50) > 20);
+    view.HandIn(); // frozen, still shown
+    QVERIFY(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50) > 20);
+
+    AppSettings.isTimer = 0;
+    QCOMPARE(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50), 0);
+}
+
+void TestPainting::blanksAndBoxes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("answerCount");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("one box, seven spaces")
+        << QStringLiteral("5元=?角") << 1 << QStringLiteral("5元=       角") << 1;
+    QTest::newRow("three boxes, five spaces")
+        << QStringLiteral("3.25元=?元?角?分") << 3
+        << QStringLiteral("3.25元=     元     角     分") << 3;
+    QTest::newRow("no mark") << QStringLiteral("1千米=1000米") << 1 << QStringLiteral("1千米=1000米")
+                             << 0;
+    QTest::newRow("empty") << QString() << 1 << QString() << 0;
+}
+
+void TestPainting::blanksAndBoxes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, answerCount);
+    QFETCH(QString, drawn);
+    QFETCH(int, boxes);
+    RegisterFontSubstitutions();
+    const QFontMetrics metrics(MakeFont(kFaceSong, 26));
+    const QPoint origin(180, 220);
+
+    const LaidOutLine line = LayOutLine(text, answerCount, metrics, origin);
+
+    QCOMPARE(line.drawn, drawn);
+    QCOMPARE(int(line.boxes.size()), boxes);
+    const int blankWidth = metrics.horizontalAdvance(QString(answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
+    int previousRight = origin.x();
+    for (const QRect& box : line.boxes) {
+        QCOMPARE(box.top(), origin.y() + 1);
+        QCOMPARE(box.height(), 26);
+        QCOMPARE(box.width(), blankWidth);
+        QVERIFY(box.left() > previousRight); // left to right, after the text before it
+        previousRight = box.right();
+    }
+    if (boxes > 0) {
+        const QString before = text.left(text.indexOf(QLatin1Char('?')));
+        QCOMPARE(line.boxes[0].left(), origin.x() + metrics.horizontalAdvance(before) + 4);
+    }
+}
+
+void TestPainting::boundBoxesSitOnTheirBlanks()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    CrtSrand(3);
+    view.OnExamCurrency();
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = view.slot(i);
+        const QPoint cell = SlotOrigin(i);
+        int previousLeft = cell.x();
+        for (int k = 0; k < s.answerCount; ++k) {
+            const CMyEdit* edit = s.answerBox[std::size_t(k)];
+            QVERIFY(edit->isVisible());
+            QCOMPARE(edit->y(), cell.y() + 1);
+            QCOMPARE(edit->height(), 26);
+            QVERIFY(edit->x() > previousLeft);
+            previousLeft = edit->x();
+        }
+    }
+}
+
+void TestPainting::pictureTargetNeverBelowTheWindowSize_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("target");
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << QRect(0, 0, 1280, 1024);
+    QTest::newRow("1280x600") << QSize(1280, 600) << QRect(0, 0, 1280, 768);
+    QTest::newRow("window client") << QSize(1000, 743) << QRect(0, 0, 1024, 768);
+}
+
+void TestPainting::pictureTargetNeverBelowTheWindowSize()
+{
+    QFETCH(QSize, client);
+    QFETCH(QRect, target);
+    QCOMPARE(PictureTarget(QRect(QPoint(0, 0), client)), target);
+}
+
+QTEST_MAIN(TestPainting)
+#include "tst_painting.moc"

@@ -1,9 +1,63 @@
 #include "AppSettings.h"
+
 #include "AppDirectory.h"
-// placeholder, being written
+#include "CrtNumbers.h"
+#include "PrivateProfile.h"
+
 AppSettingsValues AppSettings;
-QString SettingsFilePath() { return GetAppDirectory() + QStringLiteral("/set.ini"); }
-void LoadSettings() {}
-void SaveSettings() {}
-void IniReadInt(const QString&, const QByteArray&, const QByteArray&, int& f, int d) { f = d; }
-void IniWriteInt(const QString&, const QByteArray&, const QByteArray&, int) {}
+
+namespace {
+
+QByteArray drillKindKey(std::size_t index)
+{
+    return 't' + QByteArray::number(index);
+}
+
+} // namespace
+
+QString SettingsFilePath()
+{
+    return GetAppDirectory() + QStringLiteral("/set.ini");
+}
+
+void LoadSettings()
+{
+    const QString path = SettingsFilePath();
+    IniReadInt(path, "PicSet", "autoset", AppSettings.autoSet, 1);
+    IniReadInt(path, "PicSet", "picindex", AppSettings.picIndex, 0);
+    IniReadInt(path, "TimeSet", "istimer", AppSettings.isTimer, 1);
+    IniReadInt(path, "TimeSet", "timers", AppSettings.timerMinutes, 10);
+    IniReadInt(path, "TKind", "values", AppSettings.drillRange, 10);
+    IniReadInt(path, "Music", "values", AppSettings.musicOn, 1);
+    for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
+        IniReadInt(path, "TKind", drillKindKey(i), AppSettings.drillKinds[i], 1);
+}
+
+// Music goes before the TKind value here: this order lays out the sections of a new file.
+void SaveSettings()
+{
+    const QString path = SettingsFilePath();
+    IniWriteInt(path, "PicSet", "autoset", AppSettings.autoSet);
+    IniWriteInt(path, "PicSet", "picindex", AppSettings.picIndex);
+    IniWriteInt(path, "TimeSet", "istimer", AppSettings.isTimer);
+    IniWriteInt(path, "TimeSet", "timers", AppSettings.timerMinutes);
+    IniWriteInt(path, "Music", "values", AppSettings.musicOn);
+    IniWriteInt(path, "TKind", "values", AppSettings.drillRange);
+    for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
+        IniWriteInt(path, "TKind", drillKindKey(i), AppSettings.drillKinds[i]);
+}
+
+void IniReadInt(const QString& path, const QByteArray& section, const QByteArray& key, int& field,
+                int defaultValue)
+{
+    // The default goes through the same text conversion as a value from the file.
+    const QByteArray text =
+        GetPrivateProfileString(section, key, QByteArray::number(defaultValue), path);
+    field = CrtAtoi(text);
+}
+
+void IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key, int value)
+{
+    // A failed write is not reported: the values in memory stand for the rest of the run.
+    WritePrivateProfileString(section, key, QByteArray::number(value), path);
+}

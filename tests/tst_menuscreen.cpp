@@ -1,0 +1,183 @@
+#include "ExamTestSupport.h"
+#include "WindowMessages.h"
+
+#include <QCoreApplication>
+
+namespace {
+// Stands in for the view: records the papers the menu screen asks for.
+class PickRecorder final : public QWidget
+{
+public:
+    std::vector<qintptr> picks;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == WM_EXAM_PICK) {
+            picks.push_back(static_cast<WindowMessageEvent*>(e)->wParam());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+struct MenuFixture
+{
+    ExamEnvironment env;
+    PickRecorder parent;
+    CDialogBack menu;
+
+    MenuFixture()
+    {
+        parent.resize(1000, 743);
+        menu.Create(&parent);
+        menu.setGeometry(parent.rect());
+        menu.show();
+        parent.show();
+    }
+
+    std::vector<qintptr> Release(QPoint at, QPoint pressAt)
+    {
+        QTest::mousePress(&menu, Qt::LeftButton, {}, pressAt);
+        QTest::mouseRelease(&menu, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        return std::exchange(parent.picks, {});
+    }
+};
+
+QColor LabelPixelColour(CDialogBack& menu, int item)
+{
+    // Any pixel of the label's text tells its colour; the background is light green.
+    const QImage image = menu.grab().toImage();
+    const QRect area = menu.items()[std::size_t(item)].rect;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == CDialogBack::LabelColour(true) || c == CDialogBack::LabelColour(false))
+                return c;
+        }
+    }
+    return QColor();
+}
+} // namespace
+
+class TestMenuScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void releaseOverALabelPicksItsPaper_data();
+    void releaseOverALabelPicksItsPaper();
+    void onlyTheReleaseCounts();
+    void hoverColoursFollowMouseMovesOnly();
+    void enterAndEscapeDoNotHideIt();
+    void plainBackgroundWithFrame();
+    void clickOnTheViewsMenuScreenStartsThePaper();
+};
+
+void TestMenuScreen::releaseOverALabelPicksItsPaper_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("paper"); // -1: nothing starts
+    QTest::newRow("currency top-left corner") << QPoint(300, 200) << 0;
+    QTest::newRow("right edge is outside") << QPoint(700, 220) << -1;
+    QTest::newRow("bottom edge is outside") << QPoint(300, 248) << -1;
+    QTest::newRow("gap between labels") << QPoint(350, 250) << -1;
+    QTest::newRow("length") << QPoint(500, 280) << 1;
+    QTest::newRow("area") << QPoint(400, 367) << 2;
+    QTest::newRow("volume") << QPoint(650, 380) << 3;
+    QTest::newRow("weight bottom-right pixel") << QPoint(699, 487) << 4;
+    QTest::newRow("left of the labels") << QPoint(299, 300) << -1;
+}
+
+void TestMenuScreen::releaseOverALabelPicksItsPaper()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, paper);
+    MenuFixture f;
+    const std::vector<qintptr> picks = f.Release(at, at);
+    if (paper < 0) {
+        QVERIFY(picks.empty());
+    } else {
+        QCOMPARE(picks.size(), std::size_t(1));
+        QCOMPARE(picks[0], qintptr(paper));
+    }
+}
+
+void TestMenuScreen::onlyTheReleaseCounts()
+{
+    MenuFixture f;
+    QCOMPARE(f.Release(QPoint(500, 340), QPoint(100, 100)), std::vector<qintptr>{2});
+    QVERIFY(f.Release(QPoint(100, 100), QPoint(500, 340)).empty());
+    // A right-button release is no pick.
+    QTest::mouseRelease(&f.menu, Qt::RightButton, {}, QPoint(500, 220));
+    QCoreApplication::processEvents();
+    QVERIFY(f.parent.picks.empty());
+}
+
+void TestMenuScreen::hoverColoursFollowMouseMovesOnly()
+{
+    MenuFixture f;
+    const QColor red = CDialogBack::LabelColour(true);
+    const QColor green = CDialogBack::LabelColour(false);
+    QCOMPARE(red, QColor(200, 0, 0));
+    QCOMPARE(green, QColor(64, 178, 52));
+    QCOMPARE(LabelPixelColour(f.menu, 0), green);
+
+    QTest::mouseMove(&f.menu, QPoint(400, 220));
+    QCOMPARE(f.menu.items()[0].hovered, 1);
+    QCOMPARE(LabelPixelColour(f.menu, 0), red);
+    QCOMPARE(LabelPixelColour(f.menu, 1), green);
+
+    QTest::mouseMove(&f.menu, QPoint(400, 252)); // the gap
+    QCOMPARE(f.menu.items()[0].hovered, 0);
+    QCOMPARE(f.menu.items()[1].hovered, 0);
+
+    QTest::mouseMove(&f.menu, QPoint(400, 270));
+    QCOMPARE(f.menu.items()[1].hovered, 1);
+    QCOMPARE(LabelPixelColour(f.menu, 1), red);
+
+    // Hidden and shown again without a move: the label keeps its colour.
+    f.menu.hide();
+    f.menu.show();
+    QCOMPARE(f.menu.items()[1].hovered, 1);
+    QCOMPARE(LabelPixelColour(f.menu, 1), red);
+}
+
+void TestMenuScreen::enterAndEscapeDoNotHideIt()
+{
+    MenuFixture f;
+    QTest::keyClick(&f.menu, Qt::Key_Return);
+    QTest::keyClick(&f.menu, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(f.menu.isVisible());
+}
+
+void TestMenuScreen::plainBackgroundWithFrame()
+{
+    MenuFixture f;
+    const QImage image = f.menu.grab().toImage();
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(100, 100), kPlainBackground);
+    QCOMPARE(image.pixel(900, 600), kPlainBackground);
+}
+
+void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    QTest::mouseClick(&view.menuScreen(), Qt::LeftButton, {}, QPoint(699, 487));
+    QCoreApplication::processEvents();
+    QCOMPARE(view.examType(), int(Weight));
+    QVERIFY(!view.menuScreen().isVisible());
+    QVERIFY(view.handInButton()->isVisible());
+
+    QTest::mouseClick(view.backButton(), Qt::LeftButton);
+    QVERIFY(view.menuScreen().isVisible());
+}
+
+QTEST_MAIN(TestMenuScreen)
+#include "tst_menuscreen.moc"

@@ -1,0 +1,212 @@
+#include "AppDirectory.h"
+#include "AppSettings.h"
+#include "CAboutDlg.h"
+#include "CMainFrame.h"
+#include "CVemoraApp.h"
+#include "CVemoraView.h"
+#include "MessageBox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+// The real application object runs its start-up once for the whole test program,
+// in a private program folder.
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestAppShell(CVemoraApp& app, const QString& folder) : m_app(app), m_folder(folder) {}
+
+private Q_SLOTS:
+    void centredOrigin_data();
+    void centredOrigin();
+    void frameHasCaptionMenusAndNoBars();
+    void menuItems_data();
+    void menuItems();
+    void startUpCreatesNoSettingsFile();
+    void newDocumentKeepsTheBoxes();
+    void openAndSaveTouchNoFile();
+    void editKeysInABoxChangeNothing();
+    void aboutBoxNamesProgramAndVersion();
+
+private:
+    CMainFrame& frame() { return *m_app.mainFrame(); }
+    CVemoraView& view() { return *frame().view(); }
+    QAction* findMenuAction(const QString& menu, const QString& item);
+
+    CVemoraApp& m_app;
+    QString m_folder;
+};
+
+void TestAppShell::centredOrigin_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QPoint(448, 156);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QPoint(171, 0);
+    QTest::newRow("1024x768") << QSize(1024, 768) << QPoint(0, 0);
+    QTest::newRow("800x600, beyond the edges") << QSize(800, 600) << QPoint(-112, -84);
+    QTest::newRow("odd sizes truncate") << QSize(1025, 769) << QPoint(0, 0);
+    QTest::newRow("odd, smaller") << QSize(1023, 767) << QPoint(0, 0);
+}
+
+void TestAppShell::centredOrigin()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, origin);
+    QCOMPARE(CMainFrame::CentredOrigin(screen), origin);
+}
+
+void TestAppShell::frameHasCaptionMenusAndNoBars()
+{
+    QCOMPARE(frame().windowTitle(), QStringLiteral("Quorvale"));
+    QVERIFY(frame().isVisible());
+    QVERIFY(frame().findChildren<QToolBar*>().isEmpty());
+    QVERIFY(frame().findChildren<QStatusBar*>().isEmpty());
+    QCOMPARE(frame().height(), 768);
+    QCOMPARE(frame().width(), 1000); // fitted to the form's width
+    QCOMPARE(frame().centralWidget(), &view());
+
+    QStringList titles;
+    for (QAction* menu : frame().menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("考试(&V)"), QStringLiteral("参数设置(&S)"),
+                                  QStringLiteral("帮助(&H)")}));
+}
+
+QAction* TestAppShell::findMenuAction(const QString& menu, const QString& item)
+{
+    for (QAction* top : frame().menuBar()->actions()) {
+        if (top->text() != menu || top->menu() == nullptr)
+            continue;
+        for (QAction* action : top->menu()->actions()) {
+            if (action->text() == item)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void TestAppShell::menuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title"); // the paper it deals, if any
+    const QString exam = QStringLiteral("考试(&V)");
+    QTest::newRow("currency") << exam << QStringLiteral("货币单位换算") << QStringLiteral("货币单位换算评测题");
+    QTest::newRow("length") << exam << QStringLiteral("长度单位换算") << QStringLiteral("长度单位换算评测题");
+    QTest::newRow("area") << exam << QStringLiteral("面积单位换算") << QStringLiteral("面积单位换算评测题");
+    QTest::newRow("volume") << exam << QStringLiteral("体积单位换算") << QStringLiteral("体积单位换算评测题");
+    QTest::newRow("weight") << exam << QStringLiteral("重量单位换算") << QStringLiteral("重量单位换算评测题");
+    const QString settings = QStringLiteral("参数设置(&S)");
+    QTest::newRow("time") << settings << QStringLiteral("考试时间设置(&B)") << QString();
+    QTest::newRow("background") << settings << QStringLiteral("背景设置(C)") << QString();
+    const QString help = QStringLiteral("帮助(&H)");
+    QTest::newRow("manual") << help << QStringLiteral("使用说明(&R)") << QString();
+    QTest::newRow("about") << help << QStringLiteral("关于(&A)...") << QString();
+}
+
+void TestAppShell::menuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QAction* action = findMenuAction(menu, item);
+    QVERIFY(action != nullptr);
+    QVERIFY(action->isEnabled());
+    if (!title.isEmpty()) {
+        action->trigger();
+        QCOMPARE(view().title(), title);
+        QVERIFY(!view().menuScreen().isVisible());
+    }
+}
+
+void TestAppShell::startUpCreatesNoSettingsFile()
+{
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList());
+}
+
+void TestAppShell::newDocumentKeepsTheBoxes()
+{
+    view().OnExamLength();
+    view().box(0).setText(QStringLiteral("42"));
+    frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame()));
+
+    QTest::keySequence(&frame(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+    QCOMPARE(view().findChildren<CMyEdit*>().size(), CVemoraView::kBoxCount);
+    QCOMPARE(view().box(0).text(), QStringLiteral("42"));
+    QCOMPARE(frame().windowTitle(), QStringLiteral("Quorvale"));
+}
+
+void TestAppShell::openAndSaveTouchNoFile()
+{
+    frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame()));
+    QTest::keySequence(&frame(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QTest::keySequence(&frame(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestAppShell::editKeysInABoxChangeNothing()
+{
+    view().OnExamCurrency();
+    frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame()));
+    CMyEdit& edit = view().box(0);
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("35"));
+    QApplication::clipboard()->setText(QStringLiteral("7"));
+    edit.selectAll();
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
+          QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Z),
+          QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}) {
+        QTest::keySequence(&edit, keys);
+        QCOMPARE(edit.text(), QStringLiteral("35"));
+    }
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("7")); // nothing copied
+}
+
+void TestAppShell::aboutBoxNamesProgramAndVersion()
+{
+    QString shown;
+    QTimer::singleShot(0, this, [&shown] {
+        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (about == nullptr)
+            return;
+        for (const QLabel* label : about->findChildren<QLabel*>())
+            shown += label->text() + QLatin1Char('\n');
+        about->accept();
+    });
+    findMenuAction(QStringLiteral("帮助(&H)"), QStringLiteral("关于(&A)..."))->trigger();
+    QVERIFY(shown.contains(QStringLiteral("Quorvale")));
+    QVERIFY(shown.contains(QStringLiteral("1.0.0.1")));
+}
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir folder;
+    OverrideAppDirectory(folder.path());
+    CVemoraApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    // No test may block on a real message box.
+    SetMessageBoxHandler([](const MessageBoxRequest&) {});
+    TestAppShell test(app, folder.path());
+    const int failures = QTest::qExec(&test, argc, argv);
+    return app.ExitInstance(failures);
+}
+
+#include "tst_appshell.moc"

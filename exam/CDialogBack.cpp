@@ -58,6 +58,16 @@ void CDialogBack::OnInitDialog()
     m_picture.LoadFromFile(GetAppDirectory() + QStringLiteral("/background/main.jpg"));
 }
 
+QRect CDialogBack::LabelArea(const MenuItem& item) const
+{
+    // The glyphs reach a little beyond the hit rectangle (the font's cell is taller
+    // than its nominal height); repaint all of them so no old colour is left behind.
+    const QFontMetrics metrics(m_itemFont);
+    const QRect ink = metrics.boundingRect(item.label).translated(item.rect.left(),
+                                                                   item.rect.top() + metrics.ascent());
+    return item.rect.united(ink.adjusted(-1, -1, 1, 1));
+}
+
 QColor CDialogBack::LabelColour(bool hovered)
 {
     return hovered ? QColor(200, 0, 0) : QColor(64, 178, 52);
@@ -108,7 +118,7 @@ void CDialogBack::OnMouseMove(QPoint point)
         const int inside = item.rect.contains(point) ? 1 : 0;
         if (inside != item.hovered) {
             item.hovered = inside;
-            update(item.rect);
+            update(LabelArea(item));
         }
     }
 }

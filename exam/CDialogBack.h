@@ -38,6 +38,9 @@ public:
 
     static QColor LabelColour(bool hovered);
 
+    // What a change of a label's colour repaints: its rectangle and all its ink.
+    QRect LabelArea(const MenuItem& item) const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -165,7 +165,8 @@ void CVemoraView::ResetPaper(bool showPaper)
     m_handInButton->setVisible(showPaper);
     m_backButton->setVisible(showPaper);
     for (CMyEdit& edit : m_boxes) {
-        edit.clear();
+        if (!edit.text().isEmpty()) // clearing an empty editor still lays it out again
+            edit.clear();
         edit.hide();
     }
     for (QuestionSlot& slot : m_slots) {
@@ -186,7 +187,7 @@ void CVemoraView::FinishDeal()
         m_countdown.start(1000, this);
         m_secondsLeft = AppSettings.timerMinutes * 60;
     }
-    PlaceBoxes();
+    LayOutPaper();
     update();
 }
 
@@ -206,16 +207,17 @@ void CVemoraView::LoadBackground()
         m_picture.LoadFromFile(BackgroundPath(AppSettings.picIndex));
 }
 
-void CVemoraView::PlaceBoxes()
+void CVemoraView::LayOutPaper()
 {
-    // Each bound box goes over the blank that replaces its "?" in the drawn line.
-    const QFontMetrics metrics(m_questionFont);
+    // Each line is shaped once per paper; each bound box goes over the blank that
+    // replaces its "?".
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
-        const LaidOutLine line = LayOutLine(s.text, s.answerCount, metrics, SlotOrigin(i));
-        for (std::size_t k = 0; k < line.boxes.size() && k < s.answerBox.size(); ++k) {
+        auto& line = m_lines[static_cast<std::size_t>(i)];
+        line = std::make_unique<PaperLine>(s.text, s.answerCount, m_questionFont, SlotOrigin(i));
+        for (std::size_t k = 0; k < line->boxes().size() && k < s.answerBox.size(); ++k) {
             if (CMyEdit* edit = s.answerBox[k]) {
-                edit->setGeometry(line.boxes[k]);
+                edit->setGeometry(line->boxes()[k]);
                 edit->show();
             }
         }

@@ -3,6 +3,7 @@
 #include "CDialogBack.h"
 #include "CMyEdit.h"
 #include "CPicture.h"
+#include "PaperLayout.h"
 #include "Question.h"
 
 #include <QBasicTimer>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 // One question of the paper on show.
 struct QuestionSlot
@@ -95,12 +97,13 @@ private:
     void RunGenerator(qintptr type);
     void PickRandomBackground();
     void LoadBackground();
-    void PlaceBoxes();
+    void LayOutPaper();
     void OnPaint();
     void OnSize();
 
     std::array<CMyEdit, kBoxCount> m_boxes;
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
+    std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines; // laid out per paper
     int m_examType = Currency;
     int m_score = 0;
     int m_secondsLeft = 0;

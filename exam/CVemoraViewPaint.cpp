@@ -59,17 +59,13 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
         DrawTextAt(painter, 780, 60, QString::number(m_score));
     }
 
-    painter.setFont(m_questionFont);
-    const QFontMetrics metrics = painter.fontMetrics();
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
-        if (s.text.isEmpty())
-            continue;
-        const bool marked = m_answering == 0 && s.isWrong != 0;
+        const auto& line = m_lines[static_cast<std::size_t>(i)];
+        if (line == nullptr)
+            continue; // no paper dealt yet
+        const bool marked = m_answering == 0 && m_slots[static_cast<std::size_t>(i)].isWrong != 0;
         painter.setPen(marked ? QColor(kMarkColour) : QColor(Qt::black));
-        const QPoint origin = SlotOrigin(i);
-        DrawTextAt(painter, origin.x(), origin.y(),
-                   LayOutLine(s.text, s.answerCount, metrics, origin).drawn);
+        line->Draw(painter);
     }
 
     if (AppSettings.isTimer != 0) {

@@ -5,22 +5,41 @@ QPoint SlotOrigin(int slot)
     return slot < 10 ? QPoint(180, 140 + 40 * slot) : QPoint(580, 140 + 40 * (slot - 10));
 }
 
-LaidOutLine LayOutLine(const QString& text, int answerCount, const QFontMetrics& metrics,
-                       QPoint origin)
+PaperLine::PaperLine(const QString& text, int answerCount, const QFont& font, QPoint origin)
+    : m_origin(origin)
 {
     const QString blank = answerCount == 1 ? QStringLiteral("       ") : QStringLiteral("     ");
-    const int blankWidth = metrics.horizontalAdvance(blank);
-
-    LaidOutLine result;
-    result.drawn = text;
+    m_drawn = text;
+    std::vector<qsizetype> blankStarts;
     // The blanks hold no "?", so each search from the start finds the next mark.
-    for (qsizetype p = result.drawn.indexOf(QLatin1Char('?')); p >= 0;
-         p = result.drawn.indexOf(QLatin1Char('?'))) {
-        const int before = metrics.horizontalAdvance(result.drawn.left(p));
-        result.drawn.replace(p, 1, blank);
-        result.boxes.emplace_back(origin.x() + before + 4, origin.y() + 1, blankWidth, kBoxHeight);
+    for (qsizetype p = m_drawn.indexOf(QLatin1Char('?')); p >= 0;
+         p = m_drawn.indexOf(QLatin1Char('?'))) {
+        m_drawn.replace(p, 1, blank);
+        blankStarts.push_back(p);
     }
-    return result;
+
+    m_layout.setText(m_drawn);
+    m_layout.setFont(font);
+    m_layout.setCacheEnabled(true);
+    m_layout.beginLayout();
+    QTextLine line = m_layout.createLine();
+    if (line.isValid())
+        line.setLeadingIncluded(false);
+    m_layout.endLayout();
+    if (!line.isValid())
+        return; // an empty line: nothing to draw, no box to place
+
+    for (const qsizetype start : blankStarts) {
+        const int left = qRound(line.cursorToX(int(start)));
+        const int right = qRound(line.cursorToX(int(start + blank.size())));
+        m_boxes.emplace_back(origin.x() + left + 4, origin.y() + 1, right - left, kBoxHeight);
+    }
+}
+
+void PaperLine::Draw(QPainter& painter) const
+{
+    if (!m_drawn.isEmpty())
+        m_layout.draw(&painter, m_origin);
 }
 
 QString EncouragementFor(int score)

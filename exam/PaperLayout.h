@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QFontMetrics>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -15,17 +16,29 @@ constexpr int kBoxHeight = 26;
 // Top-left of the text cell of question i (0..19): two columns of ten.
 QPoint SlotOrigin(int slot);
 
-struct LaidOutLine
+// One question line laid out once per paper: each "?" replaced by seven spaces
+// (one-box questions) or five (any other count), and the rectangle of the box over
+// each blank: 4 px right of the blank's start, 1 px below the line's top, the
+// blank's width, 26 px high. Shaped once, so painting only draws glyphs.
+class PaperLine
 {
-    QString drawn;             // the text with every "?" replaced by its blank
-    std::vector<QRect> boxes;  // one rectangle per "?", in order
-};
+public:
+    PaperLine(const QString& text, int answerCount, const QFont& font, QPoint origin);
+    PaperLine(const PaperLine&) = delete;
+    PaperLine& operator=(const PaperLine&) = delete;
 
-// Replaces each "?" by seven spaces (one-box questions) or five (any other count)
-// and gives the rectangle of the box over each blank: 4 px right of the blank's
-// start, 1 px below the line's top, the blank's width, 26 px high.
-LaidOutLine LayOutLine(const QString& text, int answerCount, const QFontMetrics& metrics,
-                       QPoint origin);
+    const QString& drawn() const { return m_drawn; }
+    const std::vector<QRect>& boxes() const { return m_boxes; }
+
+    // Draws the line with its cell's top-left at the origin, in the painter's pen.
+    void Draw(QPainter& painter) const;
+
+private:
+    QString m_drawn;
+    std::vector<QRect> m_boxes;
+    QTextLayout m_layout;
+    QPoint m_origin;
+};
 
 // The encouraging sentence shown under a marked paper.
 QString EncouragementFor(int score);

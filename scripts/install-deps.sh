@@ -8,7 +8,7 @@ mode=${1:-run}
 runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
          fonts-arphic-uming fonts-arphic-ukai xdg-utils)
-testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales)
+testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales libbenchmark-dev)
 
 packages=("${runtime[@]}")
 [ "$mode" = test ] && packages+=("${testing[@]}")

@@ -132,6 +132,9 @@ void TestMenuScreen::hoverColoursFollowMouseMovesOnly()
     QTest::mouseMove(&f.menu, QPoint(400, 252)); // the gap
     QCOMPARE(f.menu.items()[0].hovered, 0);
     QCOMPARE(f.menu.items()[1].hovered, 0);
+    // Only what was repainted is on screen: no speck of the hover colour may stay.
+    QCoreApplication::processEvents();
+    QCOMPARE(CountPixelsNear(f.menu.grab().toImage(), f.menu.rect(), qRgb(200, 0, 0), 60), 0);
 
     QTest::mouseMove(&f.menu, QPoint(400, 270));
     QCOMPARE(f.menu.items()[1].hovered, 1);

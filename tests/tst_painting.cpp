@@ -221,16 +221,17 @@ void TestPainting::blanksAndBoxes()
     QFETCH(QString, drawn);
     QFETCH(int, boxes);
     RegisterFontSubstitutions();
-    const QFontMetrics metrics(MakeFont(kFaceSong, 26));
+    const QFont font = MakeFont(kFaceSong, 26);
+    const QFontMetrics metrics(font);
     const QPoint origin(180, 220);
 
-    const LaidOutLine line = LayOutLine(text, answerCount, metrics, origin);
+    const PaperLine line(text, answerCount, font, origin);
 
-    QCOMPARE(line.drawn, drawn);
-    QCOMPARE(int(line.boxes.size()), boxes);
+    QCOMPARE(line.drawn(), drawn);
+    QCOMPARE(int(line.boxes().size()), boxes);
     const int blankWidth = metrics.horizontalAdvance(QString(answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
     int previousRight = origin.x();
-    for (const QRect& box : line.boxes) {
+    for (const QRect& box : line.boxes()) {
         QCOMPARE(box.top(), origin.y() + 1);
         QCOMPARE(box.height(), 26);
         QCOMPARE(box.width(), blankWidth);
@@ -239,7 +240,7 @@ void TestPainting::blanksAndBoxes()
     }
     if (boxes > 0) {
         const QString before = text.left(text.indexOf(QLatin1Char('?')));
-        QCOMPARE(line.boxes[0].left(), origin.x() + metrics.horizontalAdvance(before) + 4);
+        QCOMPARE(line.boxes()[0].left(), origin.x() + metrics.horizontalAdvance(before) + 4);
     }
 }
 

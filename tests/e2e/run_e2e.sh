@@ -1,0 +1,390 @@
+#!/usr/bin/env bash
+# Runs the built program under Xvfb and uses it as a pupil would, with xdotool: the menu,
+# a length paper, two answers, hand-in, back to the menu, and the close box. Every check
+# reads the real screen; the screenshots stay in the artefact folder.
+#
+# usage: run_e2e.sh PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER
+set -euo pipefail
+
+if [[ $# -ne 3 ]]; then
+    echo "usage: $0 PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER" >&2
+    exit 2
+fi
+program=$1
+art=$2
+wm_delete=$3
+started=$(date +%s%N)
+
+# A failed check is reported and the run goes on where the next steps still make sense;
+# fail stops at once where they do not.
+failures=0
+ok() { echo "ok - $*"; }
+flunk() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+for tool in Xvfb xdotool import convert od awk; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+[[ -x $program ]] || fail "no program at $program"
+[[ -x $wm_delete ]] || fail "no helper at $wm_delete"
+
+mkdir -p "$art"
+rm -f "$art"/*.png "$art"/*.log
+
+tmp=$(mktemp -d)
+prog_dir=$tmp/program
+raw=$tmp/window.rgb
+xvfb_pid=
+prog_pid=
+
+# Whatever happens, neither the X server nor the program outlives the test.
+cleanup() {
+    local status=$?
+    if [[ -n $prog_pid ]] && kill -0 "$prog_pid" 2>/dev/null; then
+        kill "$prog_pid" 2>/dev/null || true
+        wait "$prog_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The program reads and writes beside its executable, so it runs from a private copy.
+mkdir "$prog_dir" "$prog_dir/background"
+cp "$program" "$prog_dir/quorvale"
+# Empty pictures: the loader opens them, decodes nothing and says nothing, so every
+# screen shows the plain background colour and no error box stands in the way.
+for name in main 0 1 2 3 4 5 6 7 8 9; do
+    : >"$prog_dir/background/$name.jpg"
+done
+before=$(cd "$prog_dir" && find . | sort)
+
+# --- X server ---------------------------------------------------------------------
+# Away from the displays people use. Xvfb itself refuses a display that is taken, so
+# trying one after the other is safe also when several runs start at once; it writes
+# the number to the -displayfd file once it accepts clients. Without -noreset the server
+# resets when its last client leaves and refuses the program that connects meanwhile.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
+display=
+for ((n = 90; n < 130; n++)); do
+    : >"$tmp/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        if [[ -s $tmp/display ]]; then
+            display=$n
+            break
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ -z $display ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    else
+        break
+    fi
+done
+[[ -n $display ]] || fail "no Xvfb started on displays :90 to :129 (see xvfb.log)"
+export DISPLAY=:$display
+screen=
+for ((i = 0; i < 50; i++)); do
+    screen=$(xdotool getdisplaygeometry 2>/dev/null || true)
+    [[ -n $screen ]] && break
+    sleep 0.1
+done
+[[ $screen == "1920 1080" ]] || fail "display $DISPLAY does not answer as 1920x1080 (got '$screen')"
+ok "Xvfb on $DISPLAY, 1920x1080"
+
+# The pointer starts mid-screen, over a label; park it where it hovers nothing.
+xdotool mousemove 0 0
+
+# --- program ----------------------------------------------------------------------
+export QT_QPA_PLATFORM=xcb
+(cd "$prog_dir" && exec ./quorvale) >"$art/program.log" 2>&1 &
+prog_pid=$!
+
+# A zombie still answers kill -0; only the process state tells it has ended.
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
+    [[ -n $state && $state != Z ]]
+}
+
+# Qt also makes an unmapped leader window with the same name; the visible one is ours.
+win=
+for ((i = 0; i < 150; i++)); do
+    running || fail "the program ended before showing its window (see program.log)"
+    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
+    [[ -n $win ]] && break
+    sleep 0.1
+done
+[[ -n $win ]] || fail "no visible window named \"Quorvale\" within 15 s"
+[[ $(wc -w <<<"$win") -eq 1 ]] || fail "more than one visible window named \"Quorvale\": $win"
+
+win_x='' win_y='' win_w='' win_h=''
+while IFS='=' read -r key value; do
+    case $key in
+    X) win_x=$value ;;
+    Y) win_y=$value ;;
+    WIDTH) win_w=$value ;;
+    HEIGHT) win_h=$value ;;
+    esac
+done < <(xdotool getwindowgeometry --shell "$win")
+# The checks below read the window where it really is, so a misplaced one is only
+# reported here.
+if [[ "$win_x,$win_y ${win_w}x$win_h" == "448,156 1000x768" ]]; then
+    ok "window \"Quorvale\" at 448,156, 1000x768"
+else
+    flunk "window at $win_x,$win_y, ${win_w}x$win_h; expected 448,156, 1000x768"
+fi
+
+# --- reading the screen ------------------------------------------------------------
+# Pixels are read in view coordinates: the view starts below the menu bar, whose height
+# is measured on the first screenshot; until then view_y0 is 0 (window coordinates).
+view_y0=0
+sx() { echo $((win_x + $1)); }
+sy() { echo $((win_y + view_y0 + $1)); }
+
+# Screenshot of the whole screen, kept; the window's part as raw RGB for the checks.
+snap() {
+    import -silent -window root "$art/$1.png"
+    convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
+}
+
+# "r g b" per pixel of the rectangle x y w h, row by row.
+pixels() {
+    local x=$1 y=$2 w=$3 h=$4 row
+    for ((row = y; row < y + h; row++)); do
+        od -An -v -tu1 -w3 -j $((((row + view_y0) * win_w + x) * 3)) -N $((w * 3)) "$raw"
+    done
+}
+pixel() { pixels "$1" "$2" 1 1 | awk '{ print $1, $2, $3 }'; }
+
+# Pixels of the rectangle within a tolerance of a colour on every channel; text is
+# antialiased, so only part of it has the exact colour.
+count_near() {
+    pixels "$1" "$2" "$3" "$4" | awk -v r="$5" -v g="$6" -v b="$7" -v t="$8" '
+        function d(p, q) { return p > q ? p - q : q - p }
+        d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+        END { print n + 0 }'
+}
+count_dark() {
+    pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
+}
+
+# Longest run of pure black in row y from x over w pixels: "start length".
+black_run() {
+    pixels "$2" "$1" "$3" 1 | awk -v x0="$2" '
+        $1 == 0 && $2 == 0 && $3 == 0 { if (len++ == 0) s = x0 + NR - 1; if (len > best) { best = len; bs = s }; next }
+        { len = 0 }
+        END { print bs + 0, best + 0 }'
+}
+
+# Screens repaint some time after the input that changes them: take screenshots until
+# the check holds, for at most about ten seconds.
+await() {
+    local shot=$1 tries
+    shift
+    for ((tries = 0; tries < 20; tries++)); do
+        running || fail "the program has ended (see program.log)"
+        snap "$shot"
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The light green starts on the view's second row: its first row is the black frame.
+measure_menu_bar() {
+    local first
+    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
+    [[ -n $first && $first -ge 1 ]] || return 1
+    [[ $(pixel 600 $((first - 1))) == "0 0 0" ]] || return 1
+    menu_bar=$((first - 1))
+}
+
+label_top() { echo $((200 + 60 * $1)); }
+green_in_label() { count_near 300 "$(label_top "$1")" 400 48 64 178 52 12; }
+red_in_label() { count_near 300 "$(label_top "$1")" 400 48 200 0 0 12; }
+
+menu_painted() {
+    [[ $(pixel 100 100) == "192 220 192" ]] && [[ $(green_in_label 0) -ge 50 ]]
+}
+
+# --- 1. the menu screen ------------------------------------------------------------
+first_menu() {
+    view_y0=0
+    measure_menu_bar && view_y0=$menu_bar && menu_painted
+}
+await e2e-menu first_menu || fail "the menu screen was not painted (see e2e-menu.png)"
+[[ $menu_bar -ge 10 && $menu_bar -le 60 ]] || fail "menu bar measured $menu_bar px high"
+view_h=$((win_h - menu_bar))
+ok "menu bar is $menu_bar px high; the view below it is ${win_w}x$view_h"
+
+wrong=
+for at in "100 100" "900 $((view_h - 60))" "500 150"; do
+    colour=$(pixel "${at% *}" "${at#* }")
+    [[ $colour == "192 220 192" ]] || wrong+=" ($at) is RGB($colour);"
+done
+# The plain background's one-pixel black frame lies on the view's edges: the view fills
+# the window below the menu bar.
+for at in "0 300" "$((win_w - 1)) 300" "500 0" "500 $((view_h - 1))"; do
+    colour=$(pixel "${at% *}" "${at#* }")
+    [[ $colour == "0 0 0" ]] || wrong+=" edge ($at) is RGB($colour), not black;"
+done
+if [[ -z $wrong ]]; then
+    ok "plain background RGB(192,220,192) framed in black"
+else
+    flunk "menu background:$wrong see e2e-menu.png"
+fi
+
+wrong=
+for k in 0 1 2 3 4; do
+    green=$(green_in_label $k)
+    red=$(red_in_label $k)
+    [[ $green -ge 50 && $red -eq 0 ]] || wrong+=" label $k has $green green and $red red pixels;"
+done
+if [[ -z $wrong ]]; then
+    ok "the five labels are green, \"长度单位换算\" among them ($(green_in_label 1) green pixels)"
+else
+    flunk "with the pointer away:$wrong see e2e-menu.png"
+fi
+
+# --- 2. a length paper -------------------------------------------------------------
+underline_row() { echo $((166 + 40 * $1)); }
+# Slots 0 and 1 are the first two lines of the left column (x 180..579).
+find_boxes() {
+    read -r box0_x box0_len < <(black_run "$(underline_row 0)" 180 400)
+    read -r box1_x box1_len < <(black_run "$(underline_row 1)" 180 400)
+    [[ $box0_len -ge 40 && $box1_len -ge 40 ]]
+}
+# Above the underline, where the box shows its text from the left. Only the left two
+# thirds are read: a following glyph's sweeping stroke may touch the underline's end.
+box_ink() {
+    local x=$1 len=$2 row=$3
+    count_dark "$x" $((row - 24)) $((len * 2 / 3)) 24
+}
+paper_shown() {
+    [[ $(green_in_label 1) -eq 0 && $(red_in_label 1) -eq 0 ]] &&
+        [[ $(count_dark 320 30 400 48) -ge 100 ]] && find_boxes
+}
+
+xdotool mousemove "$(sx 350)" "$(sy 280)" click 1
+await e2e-paper paper_shown || fail "no length paper after clicking its label (see e2e-paper.png)"
+ok "clicking \"长度单位换算\" shows the paper: title drawn, menu gone"
+ok "box 0 underline at view x $box0_x..$((box0_x + box0_len - 1)), y $(underline_row 0); box 1 at x $box1_x..$((box1_x + box1_len - 1)), y $(underline_row 1)"
+[[ $(box_ink "$box0_x" "$box0_len" "$(underline_row 0)") -eq 0 ]] || flunk "box 0 is not empty on a new paper"
+[[ $(box_ink "$box1_x" "$box1_len" "$(underline_row 1)") -eq 0 ]] || flunk "box 1 is not empty on a new paper"
+
+# A pupil clicks into the first box, types, and tabs on to the next one; the last Tab
+# moves the caret away so both boxes show their text at rest.
+xdotool mousemove "$(sx $((box0_x + box0_len / 2)))" "$(sy $(($(underline_row 0) - 8)))" click 1
+xdotool type --delay 40 1
+xdotool key Tab
+xdotool type --delay 40 2
+xdotool key Tab
+answered() {
+    [[ $(box_ink "$box0_x" "$box0_len" "$(underline_row 0)") -ge 5 ]] &&
+        [[ $(box_ink "$box1_x" "$box1_len" "$(underline_row 1)") -ge 5 ]]
+}
+if await e2e-answered answered; then
+    ok "\"1\" typed into box 0, Tab, \"2\" into box 1: both show"
+else
+    flunk "the typed answers do not show in boxes 0 and 1 (see e2e-answered.png)"
+fi
+
+score_red() { count_near 780 60 120 60 255 0 0 40; }
+sentence_green() { count_near 360 620 540 50 0 128 0 40; }
+[[ $(score_red) -eq 0 ]] || flunk "red in the score area before hand-in"
+[[ $(sentence_green) -eq 0 ]] || flunk "sentence green before hand-in"
+
+# --- 3. hand-in --------------------------------------------------------------------
+handed_in() { [[ $(score_red) -ge 20 && $(sentence_green) -ge 30 ]]; }
+xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1
+if await e2e-handed-in handed_in; then
+    ok "\"交卷\": red score ($(score_red) px) and the green sentence ($(sentence_green) px) shown"
+else
+    flunk "after \"交卷\": $(score_red) red score pixels, $(sentence_green) sentence pixels (see e2e-handed-in.png)"
+fi
+
+# --- 4. back to the menu -----------------------------------------------------------
+menu_back() { menu_painted && [[ $(count_dark 320 30 400 48) -eq 0 ]]; }
+xdotool mousemove "$(sx $((430 + 57)))" "$(sy $((568 + 22)))" click 1
+await e2e-back menu_back || fail "no menu screen after \"返回主界面\" (see e2e-back.png)"
+ok "\"返回主界面\" shows the menu screen again"
+# The label keeps the hover it had when the paper started until the mouse next moves
+# over the menu screen.
+if [[ $(red_in_label 1) -ge 50 ]]; then
+    ok "\"长度单位换算\" still red until the mouse moves"
+else
+    flunk "\"长度单位换算\" lost its hover colour without a mouse move (see e2e-back.png)"
+fi
+xdotool mousemove "$(sx 495)" "$(sy 600)"
+all_green() {
+    local k
+    for k in 0 1 2 3 4; do
+        [[ $(green_in_label $k) -ge 50 && $(red_in_label $k) -eq 0 ]] || return 1
+    done
+}
+if await e2e-menu-again all_green; then
+    ok "after a mouse move all five labels are green again"
+else
+    flunk "the labels are not all green after a mouse move (see e2e-menu-again.png)"
+fi
+# What the pupil sees is the whole glyph, also where it reaches past the label's
+# rectangle: no trace of the hover colour may stay anywhere on the menu screen.
+stale=$(count_near 1 1 $((win_w - 2)) $((view_h - 2)) 200 0 0 12)
+if [[ $stale -eq 0 ]]; then
+    ok "no hover red left anywhere on the menu screen"
+else
+    flunk "$stale hover-red pixels stay on the menu screen after the mouse left the label (see e2e-menu-again.png)"
+fi
+
+# --- 5. the close box --------------------------------------------------------------
+"$wm_delete" "$win" || fail "could not send WM_DELETE_WINDOW"
+for ((i = 0; i < 100; i++)); do
+    running || break
+    sleep 0.1
+done
+running && fail "the program still runs 10 s after WM_DELETE_WINDOW"
+status=0
+wait "$prog_pid" || status=$?
+prog_pid=
+if [[ $status -eq 0 ]]; then
+    ok "WM_DELETE_WINDOW ends the program with status 0"
+else
+    flunk "the program ended with status $status (see program.log)"
+fi
+
+# Settings are written by the dialogs only, never on the way out.
+if [[ -e $prog_dir/set.ini ]]; then
+    flunk "set.ini appeared beside the program, though no setting was changed"
+else
+    ok "no set.ini beside the program"
+fi
+after=$(cd "$prog_dir" && find . | sort)
+if [[ $after == "$before" ]]; then
+    ok "nothing else written beside the program"
+else
+    flunk "files appeared beside the program: $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+fi
+
+took=$((($(date +%s%N) - started) / 1000000))
+if [[ $failures -gt 0 ]]; then
+    echo "FAIL: $failures check(s) failed in $took ms; screenshots in $art"
+    exit 1
+fi
+echo "e2e passed in $took ms; screenshots in $art"

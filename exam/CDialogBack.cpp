@@ -1,35 +1,13 @@
 #include "CDialogBack.h"
 
 #include "AppDirectory.h"
+#include "Backdrop.h"
 #include "ExamFonts.h"
 #include "Question.h"
 #include "WindowMessages.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-
-void PaintPlainBackground(QPainter& painter, const QRect& rc)
-{
-    painter.fillRect(rc, QColor(kPlainBackground));
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rc.adjusted(0, 0, -1, -1));
-}
-
-QRect PictureTarget(const QRect& rc)
-{
-    QRect target = rc;
-    if (rc.width() < 1024) {
-        target.setLeft(0);
-        target.setWidth(1024);
-    }
-    if (rc.height() < 768) {
-        target.setTop(0);
-        target.setHeight(768);
-    }
-    return target;
-}
 
 CDialogBack::CDialogBack()
     : m_itemFont(MakeFont(kFaceLishu, 48)),
@@ -75,10 +53,7 @@ QColor CDialogBack::LabelColour(bool hovered)
 
 void CDialogBack::Render(QPainter& painter, const QRect& rc) const
 {
-    if (m_picture.HasPicture())
-        m_picture.Draw(&painter, PictureTarget(rc));
-    else
-        PaintPlainBackground(painter, rc);
+    PaintBackground(painter, m_picture, rc);
 
     painter.setFont(m_itemFont);
     const int ascent = QFontMetrics(m_itemFont).ascent();
@@ -90,13 +65,7 @@ void CDialogBack::Render(QPainter& painter, const QRect& rc) const
 
 void CDialogBack::paintEvent(QPaintEvent*)
 {
-    // Drawn off screen and copied in one go, so the labels never flicker.
-    QImage buffer(size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&buffer);
-        Render(painter, rect());
-    }
-    QPainter(this).drawImage(0, 0, buffer);
+    PaintBuffered(*this, [this](QPainter& painter) { Render(painter, rect()); });
 }
 
 void CDialogBack::mouseMoveEvent(QMouseEvent* e)

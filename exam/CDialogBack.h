@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backdrop.h"
 #include "CPicture.h"
 
 #include <QFont>
@@ -56,12 +57,3 @@ private:
     std::array<MenuItem, 5> m_items;
 };
 
-// The background of a screen with no picture: light green inside a one-pixel
-// black frame. Shared by the view and the menu screen.
-void PaintPlainBackground(QPainter& painter, const QRect& rc);
-
-// Where a background picture is stretched: the client area, but never less than
-// 1024 by 768 (what lies beyond the client area is cut off).
-QRect PictureTarget(const QRect& rc);
-
-constexpr QRgb kPlainBackground = qRgb(192, 220, 192);

@@ -1,9 +1,9 @@
 #include "AppSettings.h"
+#include "Backdrop.h"
 #include "CVemoraView.h"
 #include "PaperLayout.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -28,21 +28,12 @@ void CVemoraView::OnPaint()
     // The menu screen covers the view: nothing of the paper is drawn.
     if (m_menuScreen.isVisible())
         return;
-    // Built off screen and copied once, so the paper never flickers.
-    QImage buffer(size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&buffer);
-        RenderPaper(painter, rect());
-    }
-    QPainter(this).drawImage(0, 0, buffer);
+    PaintBuffered(*this, [this](QPainter& painter) { RenderPaper(painter, rect()); });
 }
 
 void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
 {
-    if (m_picture.HasPicture())
-        m_picture.Draw(&painter, PictureTarget(rc));
-    else
-        PaintPlainBackground(painter, rc);
+    PaintBackground(painter, m_picture, rc);
 
     painter.setFont(m_titleFont);
     painter.setPen(Qt::black);

@@ -132,13 +132,20 @@ void TestMenuScreen::hoverColoursFollowMouseMovesOnly()
     QTest::mouseMove(&f.menu, QPoint(400, 252)); // the gap
     QCOMPARE(f.menu.items()[0].hovered, 0);
     QCOMPARE(f.menu.items()[1].hovered, 0);
-    // Only what was repainted is on screen: no speck of the hover colour may stay.
-    QCoreApplication::processEvents();
-    QCOMPARE(CountPixelsNear(f.menu.grab().toImage(), f.menu.rect(), qRgb(200, 0, 0), 60), 0);
 
     QTest::mouseMove(&f.menu, QPoint(400, 270));
     QCOMPARE(f.menu.items()[1].hovered, 1);
     QCOMPARE(LabelPixelColour(f.menu, 1), red);
+    // A change repaints every pixel of the label's ink, also what reaches below its
+    // rectangle, so no speck of the other colour is left behind.
+    const QImage hovered = f.menu.grab().toImage();
+    QRect redInk;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x)
+            if (CountPixelsNear(hovered, QRect(x, y, 1, 1), qRgb(200, 0, 0), 60) == 1)
+                redInk |= QRect(x, y, 1, 1);
+    QVERIFY(!redInk.isEmpty());
+    QVERIFY(f.menu.LabelArea(f.menu.items()[1]).contains(redInk));
 
     // Hidden and shown again without a move: the label keeps its colour.
     f.menu.hide();

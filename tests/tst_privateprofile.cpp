@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "PrivateProfile.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 namespace {
 
 const QByteArray NoFile; // a null "content" stands for a file that does not exist
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every file and folder under a folder, with the files' bytes: equal snapshots
 // mean nothing was created, removed or changed.

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "AppDirectory.h"
 #include "AppSettings.h"
 
@@ -47,19 +48,6 @@ AppSettingsValues unusualValues()
     for (std::size_t i = 0; i < values.drillKinds.size(); ++i)
         values.drillKinds[i] = 20 + static_cast<int>(i);
     return values;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList entries(const QString& folder)

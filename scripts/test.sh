@@ -13,10 +13,10 @@ run_suite() {
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -DQUORVALE_WERROR=$werror "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs")
 }
 
 echo "== tests =="
-run_suite "$root/build"
+run_suite "$root/build" -DQUORVALE_BUILD_TESTS=ON -DQUORVALE_SANITIZE=OFF
 echo "== tests under the sanitizers =="
-ASAN_OPTIONS=detect_leaks=0 run_suite "$root/build-asan" -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=0 run_suite "$root/build-asan" -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_TESTS=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -26,8 +26,8 @@ void AnswerHalf(CVemoraView& view)
     }
 }
 
-// Deal a money paper (the one with the most boxes), hand it in half right and
-// paint it marked.
+// Deal a money paper (the one with the most boxes), hand it in untouched, so every
+// question is marked, and paint it.
 void BM_DealAndPaintMarkedPaper(benchmark::State& state)
 {
     CVemoraView view;
@@ -37,7 +37,6 @@ void BM_DealAndPaintMarkedPaper(benchmark::State& state)
     QImage image(kClient, QImage::Format_RGB32);
     for (auto _ : state) {
         view.OnExamCurrency();
-        AnswerHalf(view);
         view.HandIn();
         QPainter painter(&image);
         view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));

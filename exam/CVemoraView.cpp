@@ -211,6 +211,7 @@ void CVemoraView::LayOutPaper()
 {
     // Each line is shaped once per paper; each bound box goes over the blank that
     // replaces its "?".
+    m_titleLine = std::make_unique<PaperLine>(m_title, 1, m_titleFont, QPoint(320, 30));
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
         auto& line = m_lines[static_cast<std::size_t>(i)];

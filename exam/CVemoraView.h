@@ -104,6 +104,7 @@ private:
     std::array<CMyEdit, kBoxCount> m_boxes;
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
     std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines; // laid out per paper
+    std::unique_ptr<PaperLine> m_titleLine;
     int m_examType = Currency;
     int m_score = 0;
     int m_secondsLeft = 0;

@@ -37,7 +37,8 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
 
     painter.setFont(m_titleFont);
     painter.setPen(Qt::black);
-    DrawTextAt(painter, 320, 30, m_title);
+    if (m_titleLine != nullptr)
+        m_titleLine->Draw(painter);
 
     if (m_answering == 0) {
         painter.setPen(QColor(kSentenceColour));

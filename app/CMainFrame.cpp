@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CMyEdit.h"
 #include "CVemoraView.h"
 
 #include <QAction>
@@ -88,10 +89,5 @@ void CMainFrame::BuildAccelerators()
     });
     addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_O)}, {});
     addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_S)}, {});
-    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}, {});
-    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, {});
-    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}, {});
-    addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, {});
-    addAccelerator({QKeySequence(Qt::Key_F6)}, {});
-    addAccelerator({QKeySequence(Qt::SHIFT | Qt::Key_F6)}, {});
+    addAccelerator(InertAcceleratorKeys(), {});
 }

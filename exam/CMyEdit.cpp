@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <array>
 
 namespace {
 // QLineEdit keeps this much room around top-aligned text; the at-rest look uses the
@@ -15,20 +14,20 @@ constexpr int kTextMarginX = 2;
 constexpr int kTextMarginTop = 1;
 } // namespace
 
+const QList<QKeySequence>& InertAcceleratorKeys()
+{
+    static const QList<QKeySequence> keys{
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace),
+        QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+        QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        QKeySequence(Qt::Key_F6),           QKeySequence(Qt::SHIFT | Qt::Key_F6)};
+    return keys;
+}
+
 bool IsFrameAcceleratorKey(const QKeyEvent* e)
 {
-    static const std::array<QKeySequence, 10> keys{
-        QKeySequence(Qt::CTRL | Qt::Key_Z),     QKeySequence(Qt::ALT | Qt::Key_Backspace),
-        QKeySequence(Qt::CTRL | Qt::Key_X),     QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-        QKeySequence(Qt::CTRL | Qt::Key_C),     QKeySequence(Qt::CTRL | Qt::Key_Insert),
-        QKeySequence(Qt::CTRL | Qt::Key_V),     QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        QKeySequence(Qt::Key_F6),               QKeySequence(Qt::SHIFT | Qt::Key_F6)};
-    const QKeySequence pressed(e->keyCombination());
-    for (const QKeySequence& key : keys) {
-        if (key == pressed)
-            return true;
-    }
-    return false;
+    return InertAcceleratorKeys().contains(QKeySequence(e->keyCombination()));
 }
 
 CMyEdit::CMyEdit() : m_font(MakeFont(kFaceSong, 26))

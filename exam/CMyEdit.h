@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 
 // One answer box: a frameless, transparent single-line edit that looks like a blank
 // on a printed worksheet. At rest it draws only an underline and its text over the
@@ -36,6 +38,8 @@ private:
     int m_id = 0;
 };
 
-// The frame's accelerator keys (undo, cut, copy, paste, next/previous pane). The
-// frame sees them before a focused box does, so they do nothing inside a box.
+// The frame's accelerator keys that have no command here (undo, cut, copy, paste,
+// next/previous pane). The frame owns them and sees them before a focused box does,
+// so they do nothing inside a box either.
+const QList<QKeySequence>& InertAcceleratorKeys();
 bool IsFrameAcceleratorKey(const QKeyEvent* e);

@@ -8,6 +8,7 @@
 #include "CVemoraView.h"
 #include "ExamFonts.h"
 #include "MessageBox.h"
+#include "WindowMessages.h"
 
 #include <QImage>
 #include <QPainter>
@@ -97,3 +98,28 @@ inline void AnswerSlot(CVemoraView& view, int slot)
             s.answerBox[k]->setText(QString::number(s.answer[k], 'f', 6));
     }
 }
+
+// Stands in for the view as a parent: records the wParam of every private message
+// of one type it receives, and paints itself in one plain colour.
+class MessageRecorder final : public QWidget
+{
+public:
+    MessageRecorder(QEvent::Type type, QRgb fill) : m_type(type), m_fill(fill) {}
+
+    std::vector<qintptr> received;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == m_type) {
+            received.push_back(static_cast<WindowMessageEvent*>(e)->wParam());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(m_fill)); }
+
+private:
+    QEvent::Type m_type;
+    QRgb m_fill;
+};

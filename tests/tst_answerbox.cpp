@@ -9,28 +9,10 @@
 namespace {
 constexpr QRgb kPaper = qRgb(255, 0, 255); // a colour no box would ever draw itself
 
-// Stands in for the view: a plainly coloured parent that records leave messages.
-class Paper final : public QWidget
-{
-public:
-    std::vector<qintptr> leaves;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == WM_ANSWER_LEAVE) {
-            leaves.push_back(static_cast<WindowMessageEvent*>(e)->wParam());
-            return true;
-        }
-        return QWidget::event(e);
-    }
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kPaper)); }
-};
-
 struct BoxFixture
 {
     ExamEnvironment env;
-    Paper paper;
+    MessageRecorder paper{WM_ANSWER_LEAVE, kPaper};
     std::array<CMyEdit, 3> boxes;
 
     BoxFixture()
@@ -84,16 +66,16 @@ void TestAnswerBox::leavingABoxPostsItsIndexOnce()
     QVERIFY(QTest::qWaitForWindowActive(&f.paper));
     f.box(7).setFocus();
     QCoreApplication::processEvents();
-    QVERIFY(f.paper.leaves.empty());
+    QVERIFY(f.paper.received.empty());
 
     f.box(8).setFocus();
-    QVERIFY(f.paper.leaves.empty()); // posted, not sent
+    QVERIFY(f.paper.received.empty()); // posted, not sent
     QCoreApplication::processEvents();
-    QCOMPARE(f.paper.leaves, std::vector<qintptr>{7});
+    QCOMPARE(f.paper.received, std::vector<qintptr>{7});
 
     f.paper.setFocus(); // a click on the paper takes the focus too
     QCoreApplication::processEvents();
-    QCOMPARE(f.paper.leaves, (std::vector<qintptr>{7, 8}));
+    QCOMPARE(f.paper.received, (std::vector<qintptr>{7, 8}));
 }
 
 void TestAnswerBox::emptyBoxAtRestShowsOnlyItsUnderline()
@@ -210,7 +192,7 @@ void TestAnswerBox::acceleratorKeysChangeNothing()
 void TestAnswerBox::parentGoingAwayWithALeavePendingIsSafe()
 {
     ExamEnvironment env;
-    auto paper = std::make_unique<Paper>();
+    auto paper = std::make_unique<MessageRecorder>(WM_ANSWER_LEAVE, kPaper);
     QPointer<CMyEdit> edit = new CMyEdit;
     edit->Create(QRect(0, 0, 80, 26), paper.get(), 801200);
     edit->show();

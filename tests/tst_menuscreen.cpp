@@ -4,27 +4,10 @@
 #include <QCoreApplication>
 
 namespace {
-// Stands in for the view: records the papers the menu screen asks for.
-class PickRecorder final : public QWidget
-{
-public:
-    std::vector<qintptr> picks;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == WM_EXAM_PICK) {
-            picks.push_back(static_cast<WindowMessageEvent*>(e)->wParam());
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
 struct MenuFixture
 {
     ExamEnvironment env;
-    PickRecorder parent;
+    MessageRecorder parent{WM_EXAM_PICK, kPlainBackground};
     CDialogBack menu;
 
     MenuFixture()
@@ -41,7 +24,7 @@ struct MenuFixture
         QTest::mousePress(&menu, Qt::LeftButton, {}, pressAt);
         QTest::mouseRelease(&menu, Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
-        return std::exchange(parent.picks, {});
+        return std::exchange(parent.received, {});
     }
 };
 
@@ -112,7 +95,7 @@ void TestMenuScreen::onlyTheReleaseCounts()
     // A right-button release is no pick.
     QTest::mouseRelease(&f.menu, Qt::RightButton, {}, QPoint(500, 220));
     QCoreApplication::processEvents();
-    QVERIFY(f.parent.picks.empty());
+    QVERIFY(f.parent.received.empty());
 }
 
 void TestMenuScreen::hoverColoursFollowMouseMovesOnly()

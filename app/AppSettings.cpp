@@ -34,17 +34,24 @@ void LoadSettings()
 }
 
 // Music goes before the TKind value here: this order lays out the sections of a new file.
-void SaveSettings()
+bool SaveSettings(QString* reason)
 {
     const QString path = SettingsFilePath();
-    IniWriteInt(path, "PicSet", "autoset", AppSettings.autoSet);
-    IniWriteInt(path, "PicSet", "picindex", AppSettings.picIndex);
-    IniWriteInt(path, "TimeSet", "istimer", AppSettings.isTimer);
-    IniWriteInt(path, "TimeSet", "timers", AppSettings.timerMinutes);
-    IniWriteInt(path, "Music", "values", AppSettings.musicOn);
-    IniWriteInt(path, "TKind", "values", AppSettings.drillRange);
+    bool saved = true;
+    const auto write = [&](const char* section, const QByteArray& key, int value) {
+        saved = IniWriteInt(path, section, key, value) && saved;
+    };
+    write("PicSet", "autoset", AppSettings.autoSet);
+    write("PicSet", "picindex", AppSettings.picIndex);
+    write("TimeSet", "istimer", AppSettings.isTimer);
+    write("TimeSet", "timers", AppSettings.timerMinutes);
+    write("Music", "values", AppSettings.musicOn);
+    write("TKind", "values", AppSettings.drillRange);
     for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
-        IniWriteInt(path, "TKind", drillKindKey(i), AppSettings.drillKinds[i]);
+        write("TKind", drillKindKey(i), AppSettings.drillKinds[i]);
+    if (!saved && reason != nullptr)
+        *reason = QStringLiteral("无法写入文件 %1").arg(path);
+    return saved;
 }
 
 void IniReadInt(const QString& path, const QByteArray& section, const QByteArray& key, int& field,
@@ -56,8 +63,7 @@ void IniReadInt(const QString& path, const QByteArray& section, const QByteArray
     field = CrtAtoi(text);
 }
 
-void IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key, int value)
+bool IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key, int value)
 {
-    // A failed write is not reported: the values in memory stand for the rest of the run.
-    WritePrivateProfileString(section, key, QByteArray::number(value), path);
+    return WritePrivateProfileString(section, key, QByteArray::number(value), path);
 }

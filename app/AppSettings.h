@@ -26,12 +26,14 @@ QString SettingsFilePath();
 // Reads all nineteen keys; missing file, section or key gives the default.
 void LoadSettings();
 
-// Writes all nineteen keys. A failed write is not reported; memory keeps the values.
-void SaveSettings();
+// Writes all nineteen keys. Memory keeps the values whatever happens; on failure the
+// result is false and, when asked for, reason says why in words for the user.
+bool SaveSettings(QString* reason = nullptr);
 
 // Reads one key as an integer (atoi rules) into field; default when missing.
 void IniReadInt(const QString& path, const QByteArray& section, const QByteArray& key,
                 int& field, int defaultValue);
 
-void IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key,
+// False when the file could not be written; it is then left as it was.
+bool IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key,
                  int value);

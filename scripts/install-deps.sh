@@ -5,10 +5,13 @@ set -euo pipefail
 
 mode=${1:-run}
 
+# lame is a build tool: the background tune is synthesised and encoded at build time.
 runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-         fonts-arphic-uming fonts-arphic-ukai xdg-utils)
-testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales libbenchmark-dev)
+         fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
+         qt6-translations-l10n xdg-utils lame)
+testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales libbenchmark-dev
+         openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools)
 
 packages=("${runtime[@]}")
 [ "$mode" = test ] && packages+=("${testing[@]}")

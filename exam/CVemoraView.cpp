@@ -188,7 +188,7 @@ void CVemoraView::FinishDeal()
         m_secondsLeft = AppSettings.timerMinutes * 60;
     }
     LayOutPaper();
-    update();
+    RepaintPaper();
 }
 
 void CVemoraView::PickRandomBackground()
@@ -247,7 +247,7 @@ void CVemoraView::HandIn()
         if (allRight)
             m_score += 5;
     }
-    update();
+    RepaintPaper();
 }
 
 void CVemoraView::OnTimer(int id)
@@ -285,7 +285,7 @@ void CVemoraView::ShowHelp()
 void CVemoraView::SetTimeLimit()
 {
     // The time-limit dialog is not built yet; the view repaints as it will after it.
-    update();
+    RepaintPaper();
 }
 
 void CVemoraView::SetBackground()
@@ -293,6 +293,11 @@ void CVemoraView::SetBackground()
     // The background dialog is not built yet; the chosen picture is applied as after it.
     if (AppSettings.autoSet != 1)
         LoadBackground();
+    RepaintPaper();
+}
+
+void CVemoraView::RepaintPaper()
+{
     update();
 }
 

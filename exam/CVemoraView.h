@@ -71,6 +71,10 @@ public:
     // The whole paper as OnPaint draws it.
     void RenderPaper(QPainter& painter, const QRect& rc) const;
 
+    // Every change that touches more than the countdown's corner ends here, so the whole
+    // paper is drawn anew.
+    void RepaintPaper();
+
     // State that the painting, the marking and the tests read.
     int examType() const { return m_examType; }
     const QString& title() const { return m_title; }

@@ -54,6 +54,7 @@ void CMainFrame::BuildMenus()
     exam->addAction(QStringLiteral("面积单位换算"), view, &CVemoraView::OnExamArea);
     exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
     exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
+    AddCorrectionsItem(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), view, &CVemoraView::SetTimeLimit);
@@ -64,6 +65,23 @@ void CMainFrame::BuildMenus()
     help->addAction(QStringLiteral("关于(&A)..."), this, [this] {
         if (m_onAbout)
             m_onAbout();
+    });
+}
+
+void CMainFrame::AddCorrectionsItem(QMenu* exam)
+{
+    // Ticked while the corrections are shown; choosing it again hides them. F5 is
+    // none of the accelerator table's keys.
+    exam->addSeparator();
+    QAction* corrections = exam->addAction(QStringLiteral("显示订正(&D)"));
+    corrections->setShortcut(QKeySequence(Qt::Key_F5));
+    corrections->setCheckable(true);
+    corrections->setEnabled(false);
+    CVemoraView* view = m_view;
+    connect(corrections, &QAction::triggered, view, &CVemoraView::ShowCorrections);
+    connect(view, &CVemoraView::correctionsChanged, corrections, [view, corrections] {
+        corrections->setEnabled(view->correctionsAvailable());
+        corrections->setChecked(view->correctionsShown());
     });
 }
 

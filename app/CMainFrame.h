@@ -7,6 +7,7 @@
 #include <functional>
 
 class CVemoraView;
+class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
 // status bar, 1024 x 768 centred on the screen.
@@ -31,6 +32,7 @@ public:
 private:
     void OnCreate();
     void BuildMenus();
+    void AddCorrectionsItem(QMenu* exam);
     void BuildAccelerators();
 
     CVemoraView* m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "CMyEdit.h"
 
 #include "ExamFonts.h"
+#include "KeyboardFlow.h"
 #include "WindowMessages.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,8 @@
 
 
 namespace {
+constexpr QRgb kWrongUnderline = qRgb(255, 0, 0); // the paper's marking red
+
 // QLineEdit keeps this much room around top-aligned text; the at-rest look uses the
 // same so the text does not jump when the box gains or loses the focus.
 constexpr int kTextMarginX = 2;
@@ -70,6 +73,11 @@ void CMyEdit::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
+    if (IsEnterKey(e)) {
+        // Like Tab: after the last box the focus rests on "交卷", which Enter does not press.
+        focusNextChild();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -84,7 +92,7 @@ void CMyEdit::OnPaint()
 {
     const QRect r = FormattingRect();
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setPen(QPen(m_markedWrong ? QColor(kWrongUnderline) : QColor(Qt::black), 1));
     painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (hasFocus())
         return; // the editor has drawn the text, caret and selection
@@ -92,6 +100,14 @@ void CMyEdit::OnPaint()
     painter.setClipRect(r);
     // Text from its beginning, clipped at the right; "&" marks the next character.
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text());
+}
+
+void CMyEdit::SetMarkedWrong(bool wrong)
+{
+    if (wrong == m_markedWrong)
+        return;
+    m_markedWrong = wrong;
+    update();
 }
 
 void CMyEdit::focusOutEvent(QFocusEvent* e)

@@ -5,6 +5,7 @@
 #include "CrtRandom.h"
 #include "ExamFonts.h"
 #include "Grading.h"
+#include "KeyboardFlow.h"
 #include "MessageBox.h"
 #include "PaperLayout.h"
 #include "ShellOpen.h"
@@ -46,6 +47,8 @@ CVemoraView::CVemoraView(QWidget* parent) : QWidget(parent)
         button->setFont(buttonFont);
         button->setGeometry(where);
         button->hide();
+        button->setAccessibleName(caption);
+        PressWithEnter(button);
         connect(button, &QPushButton::clicked, this, command);
         return button;
     };
@@ -106,6 +109,12 @@ void CVemoraView::OnInitialUpdate()
         }
         // Boxes are created after the buttons but must not cover the menu screen.
         m_menuScreen.raise();
+        // Tab walks the boxes in question order, then the buttons, "发卷" last.
+        QList<QWidget*> tabOrder;
+        for (CMyEdit& edit : m_boxes)
+            tabOrder << &edit;
+        tabOrder << m_handInButton << m_backButton << m_dealButton;
+        ChainTabOrder(tabOrder);
         m_boxesCreated = true;
     }
 }
@@ -154,7 +163,9 @@ void CVemoraView::DealExam(ExamType type)
             slot.answerCount = 3;
         slot.text = question.text;
     }
+    NameBoxes();
     FinishDeal();
+    FocusFirstBox();
 }
 
 void CVemoraView::ResetPaper(bool showPaper)
@@ -174,6 +185,7 @@ void CVemoraView::ResetPaper(bool showPaper)
         slot.isWrong = 0;
         slot.answerCount = 1;
     }
+    ForgetCorrections();
 }
 
 void CVemoraView::FinishDeal()
@@ -189,6 +201,28 @@ void CVemoraView::FinishDeal()
     }
     LayOutPaper();
     RepaintPaper();
+}
+
+void CVemoraView::NameBoxes()
+{
+    // A screen reader tells the boxes apart by question and place: "第3题 第1空".
+    for (CMyEdit& edit : m_boxes)
+        edit.setAccessibleName(QString());
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
+        for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
+            if (s.answerBox[k] != nullptr)
+                s.answerBox[k]->setAccessibleName(
+                    QStringLiteral("第%1题 第%2空").arg(i + 1).arg(k + 1));
+        }
+    }
+}
+
+void CVemoraView::FocusFirstBox()
+{
+    // The pupil can type at once, without reaching for the mouse.
+    if (CMyEdit* first = m_slots.front().answerBox.front())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void CVemoraView::PickRandomBackground()
@@ -247,6 +281,7 @@ void CVemoraView::HandIn()
         if (allRight)
             m_score += 5;
     }
+    RecordCorrections();
     RepaintPaper();
 }
 

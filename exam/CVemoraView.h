@@ -3,6 +3,7 @@
 #include "CDialogBack.h"
 #include "CMyEdit.h"
 #include "CPicture.h"
+#include "Corrections.h"
 #include "PaperLayout.h"
 #include "Question.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // One question of the paper on show.
 struct QuestionSlot
@@ -75,6 +77,14 @@ public:
     // paper is drawn anew.
     void RepaintPaper();
 
+    // The corrections of the last hand-in: each wrong box underlined in red with its
+    // right value in green below it. Available from a hand-in until the next deal or
+    // the menu screen; a new hand-in hides them again.
+    void ShowCorrections(bool show);
+    bool correctionsAvailable() const { return m_correctionsAvailable; }
+    bool correctionsShown() const { return m_correctionsShown; }
+    const std::vector<Correction>& corrections() const { return m_corrections; }
+
     // State that the painting, the marking and the tests read.
     int examType() const { return m_examType; }
     const QString& title() const { return m_title; }
@@ -90,6 +100,10 @@ public:
     QPushButton* handInButton() const { return m_handInButton; }
     QPushButton* backButton() const { return m_backButton; }
 
+Q_SIGNALS:
+    // Whether the corrections are available or shown has (perhaps) changed.
+    void correctionsChanged();
+
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
     void paintEvent(QPaintEvent* e) override;
@@ -104,6 +118,13 @@ private:
     void LayOutPaper();
     void OnPaint();
     void OnSize();
+    void NameBoxes();
+    void FocusFirstBox();
+    void RecordCorrections();
+    void ForgetCorrections();
+    void HideCorrections();
+    CMyEdit* BoxOf(const Correction& c) const;
+    void RenderCorrections(QPainter& painter) const;
 
     std::array<CMyEdit, kBoxCount> m_boxes;
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
@@ -127,4 +148,7 @@ private:
     QBasicTimer m_countdown;
     bool m_boxesCreated = false;
     bool m_seeded = false;
+    std::vector<Correction> m_corrections;
+    bool m_correctionsAvailable = false;
+    bool m_correctionsShown = false;
 };

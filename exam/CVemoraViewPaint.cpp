@@ -66,4 +66,6 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
         DrawTextAt(painter, 10, 10, QStringLiteral("剩余倒计时 "));
         DrawTextAt(painter, 100, 10, CountdownText(m_secondsLeft));
     }
+
+    RenderCorrections(painter);
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// The main window with its view, built as the application builds it, shown and active,
+// for tests of what the pupil does with the keyboard and the menus.
+
+#include "CMainFrame.h"
+#include "ExamTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+struct FrameFixture
+{
+    ExamEnvironment env;
+    CMainFrame frame;
+
+    FrameFixture()
+    {
+        frame.view()->OnInitialUpdate();
+        frame.show();
+        frame.activateWindow();
+    }
+
+    CVemoraView& view() { return *frame.view(); }
+
+    bool active() { return QTest::qWaitForWindowActive(&frame); }
+
+    // The item of the menu "考试(&V)" with this text.
+    QAction* examItem(const QString& text)
+    {
+        for (QAction* top : frame.menuBar()->actions()) {
+            if (top->text() != QStringLiteral("考试(&V)") || top->menu() == nullptr)
+                continue;
+            for (QAction* action : top->menu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The paper's bound boxes in question order (元, 角, 分 in order within a money question).
+inline QList<QWidget*> BoxesInQuestionOrder(const CVemoraView& view)
+{
+    QList<QWidget*> boxes;
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        for (CMyEdit* edit : view.slot(i).answerBox) {
+            if (edit != nullptr)
+                boxes << edit;
+        }
+    }
+    return boxes;
+}
+
+// The first slot of the paper whose question has three boxes; -1 when there is none.
+inline int MoneySlot(const CVemoraView& view)
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        if (view.slot(i).answerCount == 3)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,271 @@
+#include "CrtRandom.h"
+#include "FrameTestSupport.h"
+
+#include <map>
+#include <set>
+
+namespace {
+constexpr QRgb kGreen = qRgb(0, 128, 0);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr int kCellHeight = 28; // a question line's text cell
+constexpr int kLinePitch = 40;
+
+using BoxKey = std::pair<int, int>; // slot, position
+
+// A currency paper from a fixed seed with a three-box question whose three values are
+// all above 0 (an empty box is then wrong in each of them).
+void DealMoneyPaper(CVemoraView& view)
+{
+    for (unsigned seed = 1;; ++seed) {
+        CrtSrand(seed);
+        view.OnExamCurrency();
+        const int money = MoneySlot(view);
+        if (money >= 0 && view.slot(money).answer[0] > 0 && view.slot(money).answer[1] > 0 &&
+            view.slot(money).answer[2] > 0)
+            return;
+    }
+}
+
+int OneBoxSlot(const CVemoraView& view)
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        if (view.slot(i).answerCount == 1)
+            return i;
+    }
+    return -1;
+}
+
+// Types into a slot's boxes: R the right value, W a wrong one, E nothing.
+void Answer(CVemoraView& view, int slot, const QString& pattern)
+{
+    const QuestionSlot& s = view.slot(slot);
+    for (int k = 0; k < pattern.size(); ++k) {
+        const double right = s.answer[std::size_t(k)];
+        const QChar how = pattern[k];
+        s.answerBox[std::size_t(k)]->setText(how == u'R'   ? DecimalText(right)
+                                             : how == u'W' ? DecimalText(right + 1)
+                                                           : QString());
+    }
+}
+
+QRect BoxRect(const CVemoraView& view, const BoxKey& key)
+{
+    return view.slot(key.first).answerBox[std::size_t(key.second)]->geometry();
+}
+
+// Under a box, between its line's text cell and the next line's.
+QRect GapUnder(const QRect& box)
+{
+    const int lineTop = box.top() - 1;
+    return QRect(box.left(), lineTop + kCellHeight, box.width(), kLinePitch - kCellHeight);
+}
+
+bool InTextCell(int y)
+{
+    return y >= 140 && y < 140 + 10 * kLinePitch && (y - 140) % kLinePitch < kCellHeight;
+}
+
+QString Where(int x, int y)
+{
+    return QStringLiteral("at %1,%2").arg(x).arg(y);
+}
+} // namespace
+
+class TestCorrections : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exactlyTheWrongBoxesShowTheirRightValues_data();
+    void exactlyTheWrongBoxesShowTheirRightValues();
+    void shownOnlyOnAHandedInPaperUntilItChanges_data();
+    void shownOnlyOnAHandedInPaperUntilItChanges();
+    void theirKeyIsNoOtherCommandsKey();
+};
+
+void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues_data()
+{
+    QTest::addColumn<QString>("money"); // 元, 角, 分
+    QTest::addColumn<QString>("single");
+    QTest::newRow("one of three money boxes wrong") << QStringLiteral("RWR") << QStringLiteral("R");
+    QTest::newRow("all three wrong") << QStringLiteral("WWW") << QStringLiteral("R");
+    QTest::newRow("none wrong") << QStringLiteral("RRR") << QStringLiteral("R");
+    QTest::newRow("a money box left empty") << QStringLiteral("RRE") << QStringLiteral("R");
+    QTest::newRow("a one-box question wrong") << QStringLiteral("RRR") << QStringLiteral("W");
+    QTest::newRow("empty and wrong") << QStringLiteral("WRR") << QStringLiteral("E");
+}
+
+void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, single);
+    FrameFixture f;
+    QVERIFY(f.active());
+    CVemoraView& view = f.view();
+    DealMoneyPaper(view);
+    const int moneySlot = MoneySlot(view);
+    const int singleSlot = OneBoxSlot(view);
+    QVERIFY(singleSlot >= 0);
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        AnswerSlot(view, i);
+    Answer(view, moneySlot, money);
+    Answer(view, singleSlot, single);
+    std::map<BoxKey, QString> wrong;
+    for (int k = 0; k < 3; ++k) {
+        if (money[k] != u'R')
+            wrong[{moneySlot, k}] = DecimalText(view.slot(moneySlot).answer[std::size_t(k)]);
+    }
+    if (single != u'R')
+        wrong[{singleSlot, 0}] = DecimalText(view.slot(singleSlot).answer[0]);
+
+    view.handInButton()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    std::set<int> wrongSlots;
+    for (const auto& entry : wrong)
+        wrongSlots.insert(entry.first.first);
+    QCOMPARE(view.score(), 100 - 5 * int(wrongSlots.size()));
+    const QImage screenBefore = view.grab().toImage();
+    const QImage paperBefore = RenderedPaper(view);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+
+    QVERIFY(view.correctionsShown());
+    std::map<BoxKey, QString> listed;
+    for (const Correction& c : view.corrections())
+        listed[{c.slot, c.position}] = c.rightValue;
+    QCOMPARE(listed, wrong);
+
+    const QImage screen = view.grab().toImage();
+    const QImage paper = RenderedPaper(view);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        for (int k = 0; k < view.slot(i).answerCount; ++k) {
+            const BoxKey key{i, k};
+            const bool marked = wrong.count(key) != 0;
+            QCOMPARE(view.slot(i).answerBox[std::size_t(k)]->isMarkedWrong(), marked);
+            // The box's underline, red when it is marked and black otherwise.
+            const QRect box = BoxRect(view, key);
+            const QRect underline(box.left() + 2, box.bottom(), box.width() - 4, 1);
+            const QRgb colour = marked ? kRed : qRgb(0, 0, 0);
+            QCOMPARE(CountPixelsNear(screen, underline, colour, 0), underline.width());
+            // Its right value in green in the gap below it, digits at least 9 px tall
+            // (those of a font of 12 px or more); nothing under a right box.
+            const QRect gap = GapUnder(box);
+            QRect ink;
+            for (int y = gap.top(); y <= gap.bottom(); ++y) {
+                for (int x = gap.left(); x <= gap.right(); ++x) {
+                    if (CountPixelsNear(paper, QRect(x, y, 1, 1), kGreen, 60) != 0)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            if (marked) {
+                QVERIFY2(ink.height() >= 9, qPrintable(Where(box.x(), box.y())));
+                QVERIFY(ink.left() - box.left() <= 4); // starts under the box
+            } else {
+                QVERIFY2(ink.isEmpty(), qPrintable(Where(box.x(), box.y())));
+            }
+        }
+    }
+
+    // Nothing drawn over any question's text, and nothing anywhere but under a wrong box.
+    int changed = 0;
+    for (int y = 0; y < paper.height(); ++y) {
+        for (int x = 0; x < paper.width(); ++x) {
+            if (paper.pixel(x, y) == paperBefore.pixel(x, y))
+                continue;
+            ++changed;
+            QVERIFY2(!InTextCell(y), qPrintable(Where(x, y)));
+            bool underAWrongBox = false;
+            for (const auto& entry : wrong)
+                underAWrongBox = underAWrongBox || GapUnder(BoxRect(view, entry.first)).contains(x, y);
+            QVERIFY2(underAWrongBox, qPrintable(Where(x, y)));
+        }
+    }
+    QCOMPARE(changed > 0, !wrong.empty());
+
+    // Hidden again, the screen is exactly as it was before they were shown.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(!view.correctionsShown());
+    QCOMPARE(RenderedPaper(view), paperBefore);
+    QCOMPARE(view.grab().toImage(), screenBefore);
+}
+
+void TestCorrections::shownOnlyOnAHandedInPaperUntilItChanges_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("stillAvailable");
+    QTest::newRow("F5 again") << QStringLiteral("F5") << true;
+    QTest::newRow("the item again") << QStringLiteral("item") << true;
+    QTest::newRow("handed in again") << QStringLiteral("hand in") << true;
+    QTest::newRow("a paper from the menu bar") << QStringLiteral("menu bar") << false;
+    QTest::newRow("发卷") << QStringLiteral("deal") << false;
+    QTest::newRow("返回主界面") << QStringLiteral("back") << false;
+}
+
+void TestCorrections::shownOnlyOnAHandedInPaperUntilItChanges()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, stillAvailable);
+    FrameFixture f;
+    QVERIFY(f.active());
+    CVemoraView& view = f.view();
+    QAction* item = f.examItem(QStringLiteral("显示订正(&D)"));
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F5));
+    const auto pressF5 = [&f] { QTest::keyClick(&f.frame, Qt::Key_F5); };
+
+    // Neither on the menu screen nor on a paper being answered.
+    QVERIFY(!item->isEnabled());
+    pressF5();
+    QVERIFY(!view.correctionsShown());
+    view.OnExamLength();
+    QVERIFY(!item->isEnabled());
+    pressF5();
+    QVERIFY(!view.correctionsShown());
+    QVERIFY(view.corrections().empty());
+
+    view.HandIn(); // every box empty: every box wrong
+    QVERIFY(item->isEnabled());
+    QVERIFY(!item->isChecked());
+    QVERIFY(!view.correctionsShown()); // only on request
+    QCOMPARE(int(view.corrections().size()), kQuestionsPerPaper);
+    pressF5();
+    QVERIFY(view.correctionsShown());
+    QVERIFY(item->isChecked());
+    QVERIFY(view.box(0).isMarkedWrong());
+
+    if (then == QStringLiteral("F5"))
+        pressF5();
+    else if (then == QStringLiteral("item"))
+        item->trigger();
+    else if (then == QStringLiteral("hand in"))
+        QTest::mouseClick(view.handInButton(), Qt::LeftButton);
+    else if (then == QStringLiteral("menu bar"))
+        f.examItem(QStringLiteral("重量单位换算"))->trigger();
+    else if (then == QStringLiteral("deal"))
+        QTest::mouseClick(view.dealButton(), Qt::LeftButton);
+    else
+        QTest::mouseClick(view.backButton(), Qt::LeftButton);
+
+    QVERIFY(!view.correctionsShown());
+    QVERIFY(!item->isChecked());
+    QCOMPARE(item->isEnabled(), stillAvailable);
+    QCOMPARE(view.correctionsAvailable(), stillAvailable);
+    for (int i = 0; i < CVemoraView::kBoxCount; ++i)
+        QVERIFY(!view.box(i).isMarkedWrong());
+}
+
+void TestCorrections::theirKeyIsNoOtherCommandsKey()
+{
+    FrameFixture f;
+    std::map<QKeySequence, int> uses;
+    for (const QAction* action : f.frame.findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts())
+            ++uses[keys];
+    }
+    QCOMPARE(uses[QKeySequence(Qt::Key_F5)], 1);
+    for (const auto& [keys, count] : uses)
+        QVERIFY2(count == 1, qPrintable(keys.toString()));
+}
+
+QTEST_MAIN(TestCorrections)
+#include "tst_corrections.moc"

@@ -75,6 +75,8 @@ void CMyEdit::keyPressEvent(QKeyEvent* e)
     }
     if (IsEnterKey(e)) {
         // Like Tab: after the last box the focus rests on "交卷", which Enter does not press.
+        // The window then shows where the focus went, as it does after Tab.
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
         focusNextChild();
         return;
     }
@@ -96,6 +98,7 @@ void CMyEdit::OnPaint()
     painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (hasFocus())
         return; // the editor has drawn the text, caret and selection
+    painter.setPen(Qt::black);
     painter.setFont(m_font);
     painter.setClipRect(r);
     // Text from its beginning, clipped at the right; "&" marks the next character.

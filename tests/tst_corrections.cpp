@@ -60,11 +60,6 @@ QRect GapUnder(const QRect& box)
     return QRect(box.left(), lineTop + kCellHeight, box.width(), kLinePitch - kCellHeight);
 }
 
-bool InTextCell(int y)
-{
-    return y >= 140 && y < 140 + 10 * kLinePitch && (y - 140) % kLinePitch < kCellHeight;
-}
-
 QString Where(int x, int y)
 {
     return QStringLiteral("at %1,%2").arg(x).arg(y);
@@ -166,18 +161,22 @@ void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues()
         }
     }
 
-    // Nothing drawn over any question's text, and nothing anywhere but under a wrong box.
+    // Nothing drawn over any question's text or typed answer (question text lies 2 to
+    // 25 px below its line's top): only the wrong boxes' underlines and the gaps under
+    // them change.
     int changed = 0;
-    for (int y = 0; y < paper.height(); ++y) {
-        for (int x = 0; x < paper.width(); ++x) {
-            if (paper.pixel(x, y) == paperBefore.pixel(x, y))
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) == screenBefore.pixel(x, y))
                 continue;
             ++changed;
-            QVERIFY2(!InTextCell(y), qPrintable(Where(x, y)));
-            bool underAWrongBox = false;
-            for (const auto& entry : wrong)
-                underAWrongBox = underAWrongBox || GapUnder(BoxRect(view, entry.first)).contains(x, y);
-            QVERIFY2(underAWrongBox, qPrintable(Where(x, y)));
+            bool allowed = false;
+            for (const auto& entry : wrong) {
+                const QRect box = BoxRect(view, entry.first);
+                allowed = allowed || GapUnder(box).contains(x, y) ||
+                          (y == box.bottom() && x >= box.left() && x <= box.right());
+            }
+            QVERIFY2(allowed, qPrintable(Where(x, y)));
         }
     }
     QCOMPARE(changed > 0, !wrong.empty());

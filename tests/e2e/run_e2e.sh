@@ -273,9 +273,11 @@ find_boxes() {
 }
 # Above the underline, where the box shows its text from the left. Only the left two
 # thirds are read: a following glyph's sweeping stroke may touch the underline's end.
+# The first column is left out: a new paper's first box has the focus, and its caret
+# stands there.
 box_ink() {
     local x=$1 len=$2 row=$3
-    count_dark "$x" $((row - 24)) $((len * 2 / 3)) 24
+    count_dark $((x + 1)) $((row - 24)) $((len * 2 / 3 - 1)) 24
 }
 paper_shown() {
     [[ $(green_in_label 1) -eq 0 && $(red_in_label 1) -eq 0 ]] &&

@@ -206,10 +206,37 @@ await kb-paper paper_shown || fail "no paper after Alt+V, Enter (see kb-paper.pn
 ok "Alt+V, Enter deals a paper with ${#boxes[@]} boxes"
 [[ ${#boxes[@]} -gt 20 ]] || echo "note: this paper happens to hold no three-box question"
 
-box_ink() {
-    local x y len
-    read -r x y len <<<"$1"
-    count_dark "$x" $((y - 24)) $((len * 2 / 3)) 24
+# One pass over the last screenshot, one line per box in the order of the list: "ink red
+# green": dark pixels above its underline (the left two thirds, where its text starts),
+# pure red pixels on its underline, and green pixels in the gap under its line.
+box_stats() {
+    printf '%s\n' "${boxes[@]}" >"$tmp/boxes"
+    od -An -v -tu1 -w3 "$raw" | awk -v w="$win_w" -v y0="$view_y0" -v list="$tmp/boxes" '
+        function d(p, q) { return p > q ? p - q : q - p }
+        BEGIN {
+            while ((getline line < list) > 0) {
+                n++; split(line, f, " "); bx[n] = f[1]; by[n] = f[2]; bl[n] = f[3]
+                for (r = by[n] - 24; r <= by[n] + 13; r++) rows[r] = rows[r] " " n
+            }
+        }
+        {
+            p = NR - 1; y = int(p / w) - y0
+            if (!(y in rows)) next
+            x = p % w
+            m = split(rows[y], ids, " ")
+            for (k = 1; k <= m; k++) {
+                i = ids[k]
+                if (x < bx[i] || x >= bx[i] + bl[i]) continue
+                if (y < by[i]) {
+                    if (x < bx[i] + int(bl[i] * 2 / 3) && $1 < 110 && $2 < 110 && $3 < 110) ink[i]++
+                } else if (y == by[i]) {
+                    if ($1 == 255 && $2 == 0 && $3 == 0) red[i]++
+                } else if (y >= by[i] + 2 && d($1, 0) <= 60 && d($2, 128) <= 60 && d($3, 0) <= 60) {
+                    green[i]++
+                }
+            }
+        }
+        END { for (i = 1; i <= n; i++) print ink[i] + 0, red[i] + 0, green[i] + 0 }'
 }
 
 # --- 2. answers typed without the mouse -------------------------------------------
@@ -217,7 +244,7 @@ box_ink() {
 # box, and the first one then shows its answer at rest (no caret in it any more).
 xdotool type --delay 40 1
 xdotool key Return
-first_typed() { [[ $(box_ink "${boxes[0]}") -ge 5 ]]; }
+first_typed() { [[ $(box_stats | awk 'NR == 1 { print $1 }') -ge 5 ]]; }
 if await kb-first-typed first_typed; then
     ok "the first box has the focus: \"1\" typed at once shows in it"
 else
@@ -229,12 +256,7 @@ for ((b = 1; b < ${#boxes[@]}; b++)); do
     xdotool key Return
 done
 score_red() { count_near 780 60 120 60 255 0 0 40; }
-all_typed() {
-    local b
-    for b in "${boxes[@]}"; do
-        [[ $(box_ink "$b") -ge 5 ]] || return 1
-    done
-}
+all_typed() { [[ $(box_stats | awk '$1 < 5 { n++ } END { print n + 0 }') -eq 0 ]]; }
 if await kb-answered all_typed; then
     ok "\"1\" in each of the ${#boxes[@]} boxes, one Enter after each"
 else
@@ -259,37 +281,31 @@ done
 ok "Enter on \"交卷\" hands the paper in: $red_lines questions red"
 
 # --- 4. the corrections ----------------------------------------------------------------
-red_underlines() {
-    local b x y len
-    local n=0
-    for b in "${boxes[@]}"; do
-        read -r x y len <<<"$b"
-        [[ $(count_near $((x + 2)) "$y" $((len - 4)) 1 255 0 0 0) -ge $((len - 4)) ]] && n=$((n + 1))
-    done
-    echo "$n"
+# A box is marked when its whole underline is red; each marked box has its value in green
+# below it, and no other box has any.
+marked=0 valued=0 stray=0
+read_corrections() {
+    read -r marked valued stray < <(box_stats | awk -v boxes="${boxes[*]}" '
+        BEGIN { split(boxes, f, " "); for (i = 1; 3 * i <= length(f); i++) len[i] = f[3 * i] }
+        { red = $2 == len[NR]; m += red; v += red && $3 >= 10; s += !red && $3 > 0 }
+        END { print m + 0, v + 0, s + 0 }')
 }
-green_values() {
-    local b x y len
-    local n=0
-    for b in "${boxes[@]}"; do
-        read -r x y len <<<"$b"
-        [[ $(count_near "$x" $((y + 2)) "$len" 12 0 128 0 60) -ge 10 ]] && n=$((n + 1))
-    done
-    echo "$n"
+shown() {
+    read_corrections
+    [[ $marked -ge 1 && $valued -eq $marked && $stray -eq 0 ]]
 }
-shown() { [[ $(red_underlines) -ge 1 && $(green_values) -eq $(red_underlines) ]]; }
 xdotool key F5
 if await kb-corrections shown; then
-    ok "F5: $(red_underlines) wrong boxes underlined in red, each with a green value below it"
+    ok "F5: $marked wrong boxes underlined in red, each with a green value below it"
 else
-    flunk "F5 showed $(red_underlines) red underlines and $(green_values) green values (see kb-corrections.png)"
+    flunk "F5: $marked red underlines, $valued of them with a green value, $stray green values elsewhere (see kb-corrections.png)"
 fi
-[[ $(red_underlines) -le ${#boxes[@]} && $red_lines -le $(red_underlines) ]] ||
-    flunk "$(red_underlines) wrong boxes on $red_lines red questions"
+[[ $marked -le ${#boxes[@]} && $red_lines -le $marked ]] ||
+    flunk "$marked wrong boxes on $red_lines red questions"
 
 # Every pixel F5 changed lies on a box's underline or in the gap below a line, never on
 # a question's text.
-over_text=$(cmp -l "$tmp/kb-handed-in.rgb" "$tmp/kb-corrections.rgb" | awk -v w="$win_w" -v y0="$view_y0" '
+over_text=$({ cmp -l "$tmp/kb-handed-in.rgb" "$tmp/kb-corrections.rgb" || true; } | awk -v w="$win_w" -v y0="$view_y0" '
     { p = int(($1 - 1) / 3); y = int(p / w) - y0; r = (y - 140) % 40
       if (y < 140 || y >= 540 || !(r == 26 || (r >= 28 && r < 40))) n++ }
     END { print n + 0 }')

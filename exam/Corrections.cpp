@@ -4,20 +4,19 @@
 #include "Grading.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace {
 // A question line's text cell is 28 px high and the lines are 40 px apart; a box
-// starts 1 px below its line's top.
+// starts 1 px below its line's top, and its text and underline 2 px right of its left.
 constexpr int kCellHeight = 28;
 constexpr int kLinePitch = 40;
-constexpr int kBoxTextMargin = 2; // where a box's text and underline start
+constexpr int kBoxTextMargin = 2;
 
-int LineTop(const QRect& box)
-{
-    return box.top() - 1;
-}
-} // namespace
+constexpr QRgb kCorrectionColour = qRgb(0, 128, 0); // the green of the encouraging sentence
 
+// A clear sans, 15 px: readable beside the 26 px questions, and its digits (10 px high)
+// fit the gap between two question lines.
 QFont CorrectionFont()
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
@@ -26,16 +25,25 @@ QFont CorrectionFont()
     return font;
 }
 
-QRect CorrectionBand(const QRect& box, int paperWidth)
+int LineTop(const QRect& box)
 {
-    return QRect(0, LineTop(box) + kCellHeight, paperWidth, kLinePitch - kCellHeight);
+    return box.top() - 1;
 }
 
+// The 12 rows between a box's question line and the next line; a right value is drawn
+// inside them and nowhere else.
+QRect CorrectionBand(const QRect& box)
+{
+    return QRect(0, LineTop(box) + kCellHeight, QWIDGETSIZE_MAX, kLinePitch - kCellHeight);
+}
+
+// Where a box's right value starts, on the band's last row: under the box's underline,
+// from where the box's own text starts, its digits clear of the underline above them.
 QPoint CorrectionBaseline(const QRect& box)
 {
-    // On the band's last row: the digits stand clear of the underline above them.
     return QPoint(box.left() + kBoxTextMargin, LineTop(box) + kLinePitch - 1);
 }
+} // namespace
 
 void CVemoraView::RecordCorrections()
 {
@@ -85,7 +93,8 @@ void CVemoraView::HideCorrections()
 
 CMyEdit* CVemoraView::BoxOf(const Correction& c) const
 {
-    return m_slots[static_cast<std::size_t>(c.slot)].answerBox[static_cast<std::size_t>(c.position)];
+    return m_slots[static_cast<std::size_t>(c.slot)]
+        .answerBox[static_cast<std::size_t>(c.position)];
 }
 
 void CVemoraView::RenderCorrections(QPainter& painter) const
@@ -95,14 +104,13 @@ void CVemoraView::RenderCorrections(QPainter& painter) const
     painter.save();
     painter.setFont(CorrectionFont());
     painter.setPen(QColor(kCorrectionColour));
-    const int paperWidth = painter.device()->width();
     for (const Correction& c : m_corrections) {
         const auto& line = m_lines[static_cast<std::size_t>(c.slot)];
-        if (line == nullptr || std::size_t(c.position) >= line->boxes().size())
+        if (line == nullptr || static_cast<std::size_t>(c.position) >= line->boxes().size())
             continue;
         const QRect box = line->boxes()[static_cast<std::size_t>(c.position)];
         // Whatever the font's metrics, nothing reaches into a question's text.
-        painter.setClipRect(CorrectionBand(box, paperWidth));
+        painter.setClipRect(CorrectionBand(box));
         painter.drawText(CorrectionBaseline(box), c.rightValue);
     }
     painter.restore();

@@ -4,7 +4,14 @@
 #include <QAccessible>
 
 namespace {
-enum class Deal { MenuScreenLabel, MenuBarItem, DealButtonClicked, DealButtonSpace, DealButtonEnter };
+enum class Deal
+{
+    MenuScreenLabel,
+    MenuBarItem,
+    DealButtonClicked,
+    DealButtonSpace,
+    DealButtonEnter
+};
 
 // Deals currency papers from fixed seeds until one holds a three-box question.
 void DealPaperWithMoneyQuestion(CVemoraView& view)
@@ -71,8 +78,12 @@ void TestKeyboard::firstBoxHasTheFocusAfterEachWayOfDealing()
         QTest::mouseClick(&view.menuScreen(), Qt::LeftButton, {}, QPoint(350, 280));
         QCoreApplication::processEvents(); // the pick is posted
         break;
-    case Deal::MenuBarItem: f.examItem(QStringLiteral("长度单位换算"))->trigger(); break;
-    case Deal::DealButtonClicked: QTest::mouseClick(view.dealButton(), Qt::LeftButton); break;
+    case Deal::MenuBarItem:
+        f.examItem(QStringLiteral("长度单位换算"))->trigger();
+        break;
+    case Deal::DealButtonClicked:
+        QTest::mouseClick(view.dealButton(), Qt::LeftButton);
+        break;
     case Deal::DealButtonSpace:
         view.dealButton()->setFocus();
         QTest::keyClick(Focused(), Qt::Key_Space);
@@ -100,8 +111,8 @@ void TestKeyboard::keysWalkTheBoxesThenTheButtons_data()
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                << false << true;
     QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << false;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
-                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << true << false;
 }
 
 void TestKeyboard::keysWalkTheBoxesThenTheButtons()

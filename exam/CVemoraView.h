@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBack.h"
+#include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CPicture.h"
 #include "PaperLayout.h"
@@ -8,6 +9,7 @@
 
 #include <QBasicTimer>
 #include <QFont>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -89,6 +91,7 @@ public:
     QPushButton* dealButton() const { return m_dealButton; }
     QPushButton* handInButton() const { return m_handInButton; }
     QPushButton* backButton() const { return m_backButton; }
+    CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
 
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
@@ -127,4 +130,5 @@ private:
     QBasicTimer m_countdown;
     bool m_boxesCreated = false;
     bool m_seeded = false;
+    QPointer<CHelpWindow> m_helpWindow;
 };

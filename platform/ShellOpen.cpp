@@ -1,9 +1,215 @@
 #include "ShellOpen.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QSet>
+#include <QStandardPaths>
 #include <QUrl>
 
 bool ShellOpenFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+namespace {
+// Desktop entries and mimeapps.list files are small; anything larger is not one.
+constexpr qint64 kMaxKeyFileSize = 1024 * 1024;
+
+QString EnvFolder(const char* name, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return QDir::isAbsolutePath(value) ? value : fallback;
+}
+
+QStringList EnvFolders(const char* name, const QStringList& fallback)
+{
+    QStringList folders;
+    for (const QString& part : qEnvironmentVariable(name).split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(part))
+            folders << part;
+    }
+    return folders.isEmpty() ? fallback : folders;
+}
+
+// One group of a key file: its keys in file order, without the localised variants.
+using KeyGroup = QList<std::pair<QString, QString>>;
+
+// The groups of a desktop-entry style key file. Only regular files are read, so a FIFO
+// or a device put in place of one never blocks.
+QHash<QString, KeyGroup> ReadKeyFile(const QString& path)
+{
+    QHash<QString, KeyGroup> groups;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxKeyFileSize)
+        return groups;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return groups;
+    QString group;
+    const QString text = QString::fromUtf8(file.read(kMaxKeyFileSize));
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2).toString();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QStringView key = line.left(equals).trimmed();
+        if (!key.contains(u'['))
+            groups[group].append({key.toString(), line.mid(equals + 1).trimmed().toString()});
+    }
+    return groups;
+}
+
+QStringList ListValue(const QString& value)
+{
+    return value.split(u';', Qt::SkipEmptyParts);
+}
+
+// The program an Exec line starts: its first word, quoted or not.
+QString ExecProgram(const QString& exec)
+{
+    if (!exec.startsWith(u'"'))
+        return exec.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QString program;
+    for (qsizetype i = 1; i < exec.size(); ++i) {
+        if (exec.at(i) == u'\\' && i + 1 < exec.size())
+            program += exec.at(++i);
+        else if (exec.at(i) == u'"')
+            return program;
+        else
+            program += exec.at(i);
+    }
+    return QString(); // unterminated quote: not a usable entry
+}
+
+bool ProgramExists(const QString& program)
+{
+    if (program.isEmpty())
+        return false;
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+struct DesktopEntry
+{
+    bool launchable = false; // an application that is installed and not hidden
+    QStringList mimeTypes;
+};
+
+DesktopEntry ReadDesktopEntry(const QString& path)
+{
+    DesktopEntry entry;
+    QString type, exec, tryExec;
+    bool hidden = false;
+    for (const auto& [key, value] : ReadKeyFile(path).value(QStringLiteral("Desktop Entry"))) {
+        if (key == QLatin1String("Type") && type.isEmpty())
+            type = value;
+        else if (key == QLatin1String("Exec") && exec.isEmpty())
+            exec = value;
+        else if (key == QLatin1String("TryExec") && tryExec.isEmpty())
+            tryExec = value;
+        else if (key == QLatin1String("Hidden"))
+            hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("MimeType") && entry.mimeTypes.isEmpty())
+            entry.mimeTypes = ListValue(value);
+    }
+    entry.launchable = type == QLatin1String("Application") && !hidden && !exec.isEmpty() &&
+                       ProgramExists(tryExec.isEmpty() ? ExecProgram(exec) : tryExec);
+    return entry;
+}
+
+// Desktop file id -> path, the first folder that holds an id hiding the later ones.
+QHash<QString, QString> DesktopFiles(const QStringList& applicationFolders)
+{
+    QHash<QString, QString> files;
+    for (const QString& folder : applicationFolders) {
+        const QDir root(folder);
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString id = root.relativeFilePath(path).replace(u'/', u'-');
+            if (!files.contains(id))
+                files.insert(id, path);
+        }
+    }
+    return files;
+}
+} // namespace
+
+bool DesktopCanOpen(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    if (!type.isValid() || type.isDefault())
+        return false;
+    QSet<QString> typeNames{type.name()};
+    for (const QString& alias : type.aliases())
+        typeNames.insert(alias);
+
+    const QString home = QDir::homePath();
+    QStringList applicationFolders;
+    for (const QString& dir :
+         QStringList{EnvFolder("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))} +
+             EnvFolders("XDG_DATA_DIRS",
+                        {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}))
+        applicationFolders << dir + QStringLiteral("/applications");
+
+    // The user's and the system's choices: desktop-specific lists before the plain one.
+    QStringList desktops;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        desktops << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    desktops << QStringLiteral("mimeapps.list");
+    QSet<QString> chosen, removed;
+    const QStringList listFolders =
+        QStringList{EnvFolder("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))} +
+        EnvFolders("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}) + applicationFolders;
+    for (const QString& folder : listFolders) {
+        for (const QString& name : desktops) {
+            const auto groups = ReadKeyFile(folder + u'/' + name);
+            for (const QString& group : {QStringLiteral("Default Applications"),
+                                         QStringLiteral("Added Associations"),
+                                         QStringLiteral("Removed Associations")}) {
+                QSet<QString>& ids = group.startsWith(u'R') ? removed : chosen;
+                for (const auto& [key, value] : groups.value(group)) {
+                    if (typeNames.contains(key)) {
+                        for (const QString& id : ListValue(value))
+                            ids.insert(id);
+                    }
+                }
+            }
+        }
+    }
+
+    const QHash<QString, QString> files = DesktopFiles(applicationFolders);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (removed.contains(it.key()))
+            continue;
+        const DesktopEntry entry = ReadDesktopEntry(it.value());
+        if (!entry.launchable)
+            continue;
+        if (chosen.contains(it.key()))
+            return true;
+        for (const QString& mimeType : entry.mimeTypes) {
+            if (typeNames.contains(mimeType))
+                return true;
+        }
+    }
+    return false;
 }

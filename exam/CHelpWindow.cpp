@@ -32,14 +32,14 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->setMovable(false);
-    m_back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
-                                QStringLiteral("后退"));
+    m_back =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("后退"));
     m_back->setShortcut(QKeySequence::Back);
-    m_forward = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
-                                   QStringLiteral("前进"));
+    m_forward =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("前进"));
     m_forward->setShortcut(QKeySequence::Forward);
-    QAction* home = toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon),
-                                       QStringLiteral("目录"));
+    QAction* home =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("目录"));
     home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     auto* close = new QAction(this);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -48,7 +48,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_contents = new QListWidget;
     // The list reads like the pages beside it: the same clear face, a size pupils can read.
     QFont listFont = m_contents->font();
-    listFont.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    listFont.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     listFont.setPixelSize(15);
     m_contents->setFont(listFont);
     m_contents->setSpacing(2);
@@ -97,8 +98,7 @@ void CHelpWindow::BuildContents()
     };
     addEntry(m_browser->documentTitle(), ContentsPage());
     QList<QUrl> listed{ContentsPage()};
-    for (QTextBlock block = m_browser->document()->begin(); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = m_browser->document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QString href = fragment.charFormat().anchorHref();

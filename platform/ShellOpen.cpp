@@ -148,6 +148,58 @@ QHash<QString, QString> DesktopFiles(const QStringList& applicationFolders)
     }
     return files;
 }
+
+QStringList ApplicationFolders()
+{
+    QStringList folders;
+    const QStringList dataFolders =
+        QStringList{
+            EnvFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"))} +
+        EnvFolders("XDG_DATA_DIRS",
+                   {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    for (const QString& folder : dataFolders)
+        folders << folder + QStringLiteral("/applications");
+    return folders;
+}
+
+// What the user and the system chose in their mimeapps.list files for the given types.
+struct Associations
+{
+    QSet<QString> chosen;  // defaults and added associations
+    QSet<QString> removed; // associations taken away
+};
+
+Associations ReadAssociations(const QSet<QString>& typeNames, const QStringList& applicationFolders)
+{
+    // Lists of the current desktop come before the plain one in every folder.
+    QStringList listNames;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        listNames << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    listNames << QStringLiteral("mimeapps.list");
+    const QStringList folders =
+        QStringList{EnvFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))} +
+        EnvFolders("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}) + applicationFolders;
+
+    Associations associations;
+    const auto collect = [&typeNames](const KeyGroup& group, QSet<QString>& ids) {
+        for (const auto& [type, value] : group) {
+            if (typeNames.contains(type)) {
+                for (const QString& id : ListValue(value))
+                    ids.insert(id);
+            }
+        }
+    };
+    for (const QString& folder : folders) {
+        for (const QString& name : listNames) {
+            const auto groups = ReadKeyFile(folder + u'/' + name);
+            collect(groups.value(QStringLiteral("Default Applications")), associations.chosen);
+            collect(groups.value(QStringLiteral("Added Associations")), associations.chosen);
+            collect(groups.value(QStringLiteral("Removed Associations")), associations.removed);
+        }
+    }
+    return associations;
+}
 } // namespace
 
 bool DesktopCanOpen(const QString& path)
@@ -162,49 +214,18 @@ bool DesktopCanOpen(const QString& path)
     for (const QString& alias : type.aliases())
         typeNames.insert(alias);
 
-    const QString home = QDir::homePath();
-    QStringList applicationFolders;
-    for (const QString& dir :
-         QStringList{EnvFolder("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))} +
-             EnvFolders("XDG_DATA_DIRS",
-                        {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}))
-        applicationFolders << dir + QStringLiteral("/applications");
-
-    // The user's and the system's choices: desktop-specific lists before the plain one.
-    QStringList desktops;
-    for (const QString& desktop :
-         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        desktops << desktop.toLower() + QStringLiteral("-mimeapps.list");
-    desktops << QStringLiteral("mimeapps.list");
-    QSet<QString> chosen, removed;
-    const QStringList listFolders =
-        QStringList{EnvFolder("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))} +
-        EnvFolders("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}) + applicationFolders;
-    for (const QString& folder : listFolders) {
-        for (const QString& name : desktops) {
-            const auto groups = ReadKeyFile(folder + u'/' + name);
-            for (const QString& group : {QStringLiteral("Default Applications"),
-                                         QStringLiteral("Added Associations"),
-                                         QStringLiteral("Removed Associations")}) {
-                QSet<QString>& ids = group.startsWith(u'R') ? removed : chosen;
-                for (const auto& [key, value] : groups.value(group)) {
-                    if (typeNames.contains(key)) {
-                        for (const QString& id : ListValue(value))
-                            ids.insert(id);
-                    }
-                }
-            }
-        }
-    }
-
+    // An installed application that lists the type, or that the user or the system chose
+    // for it, and whose association was not taken away.
+    const QStringList applicationFolders = ApplicationFolders();
+    const Associations associations = ReadAssociations(typeNames, applicationFolders);
     const QHash<QString, QString> files = DesktopFiles(applicationFolders);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (removed.contains(it.key()))
+        if (associations.removed.contains(it.key()))
             continue;
         const DesktopEntry entry = ReadDesktopEntry(it.value());
         if (!entry.launchable)
             continue;
-        if (chosen.contains(it.key()))
+        if (associations.chosen.contains(it.key()))
             return true;
         for (const QString& mimeType : entry.mimeTypes) {
             if (typeNames.contains(mimeType))

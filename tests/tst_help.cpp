@@ -267,8 +267,8 @@ void TestHelp::desktopApplicationLookup_data()
     const QString system = QStringLiteral("sys/applications/viewer.desktop");
     const QString list = QStringLiteral("config/mimeapps.list");
     QTest::newRow("nothing registered") << Files{} << QString() << true << false;
-    QTest::newRow("entry for the type") << Files{{user, ViewerEntry(forChm)}} << QString() << true
-                                        << true;
+    QTest::newRow("entry for the type")
+        << Files{{user, ViewerEntry(forChm)}} << QString() << true << true;
     QTest::newRow("entry for an alias of the type")
         << Files{{user, ViewerEntry(QStringLiteral("MimeType=text/html;application/x-chm;\n"))}}
         << QString() << true << true;
@@ -276,24 +276,27 @@ void TestHelp::desktopApplicationLookup_data()
         << Files{{QStringLiteral("sys/applications/viewers/chm.desktop"), ViewerEntry(forChm)}}
         << QString() << true << true;
     QTest::newRow("entry for other types only")
-        << Files{{user, ViewerEntry(QStringLiteral("MimeType=text/html;\n"))}} << QString()
-        << true << false;
-    QTest::newRow("hidden entry") << Files{{user, ViewerEntry(forChm + QStringLiteral("Hidden=true\n"))}}
+        << Files{{user, ViewerEntry(QStringLiteral("MimeType=text/html;\n"))}} << QString() << true
+        << false;
+    QTest::newRow("hidden entry") << Files{{user,
+                                            ViewerEntry(forChm + QStringLiteral("Hidden=true\n"))}}
                                   << QString() << true << false;
     QTest::newRow("user's hidden entry hides the system one")
         << Files{{user, ViewerEntry(QStringLiteral("Hidden=true\n"))},
                  {system, ViewerEntry(forChm)}}
         << QString() << true << false;
     QTest::newRow("program not installed")
-        << Files{{user, ViewerEntry(forChm + QStringLiteral("TryExec=/nonexistent/chm-viewer\n"))}} << QString()
-        << true << false;
+        << Files{{user, ViewerEntry(forChm + QStringLiteral("TryExec=/nonexistent/chm-viewer\n"))}}
+        << QString() << true << false;
     QTest::newRow("association removed by the user")
         << Files{{system, ViewerEntry(forChm)},
-                 {list, QStringLiteral("[Removed Associations]\n%1=viewer.desktop;\n").arg(kChmType)}}
+                 {list,
+                  QStringLiteral("[Removed Associations]\n%1=viewer.desktop;\n").arg(kChmType)}}
         << QString() << true << false;
     QTest::newRow("default application without a MimeType line")
         << Files{{user, ViewerEntry(QString())},
-                 {list, QStringLiteral("[Default Applications]\n%1=viewer.desktop\n").arg(kChmType)}}
+                 {list,
+                  QStringLiteral("[Default Applications]\n%1=viewer.desktop\n").arg(kChmType)}}
         << QString() << true << true;
     QTest::newRow("default names an entry that is not installed")
         << Files{{list, QStringLiteral("[Default Applications]\n%1=gone.desktop\n").arg(kChmType)}}
@@ -303,8 +306,8 @@ void TestHelp::desktopApplicationLookup_data()
                  {QStringLiteral("config/test-mimeapps.list"),
                   QStringLiteral("[Added Associations]\n%1=viewer.desktop;\n").arg(kChmType)}}
         << QStringLiteral("Test") << true << true;
-    QTest::newRow("help file missing") << Files{{user, ViewerEntry(forChm)}} << QString() << false
-                                       << false;
+    QTest::newRow("help file missing")
+        << Files{{user, ViewerEntry(forChm)}} << QString() << false << false;
 }
 
 void TestHelp::desktopApplicationLookup()
@@ -418,7 +421,8 @@ void TestHelp::builtInContentsAndLinksLeadToEveryPage()
                     continue;
                 const QUrl target = browser->source().resolved(QUrl(href));
                 QCOMPARE(target.scheme(), QStringLiteral("qrc"));
-                QVERIFY2(QFile::exists(u':' + target.path()), qPrintable(QString(page + u' ' + href)));
+                QVERIFY2(QFile::exists(u':' + target.path()),
+                         qPrintable(QString(page + u' ' + href)));
             }
         }
     }

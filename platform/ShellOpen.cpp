@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 bool ShellOpenFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -39,19 +41,23 @@ QStringList EnvFolders(const char* name, const QStringList& fallback)
 // One group of a key file: its keys in file order, without the localised variants.
 using KeyGroup = QList<std::pair<QString, QString>>;
 
-// The groups of a desktop-entry style key file. Only regular files are read, so a FIFO
-// or a device put in place of one never blocks.
-QHash<QString, KeyGroup> ReadKeyFile(const QString& path)
+// The bytes of a small regular file; empty for anything else, so a FIFO or a device put
+// in place of one never blocks.
+QByteArray ReadKeyFileBytes(const QString& path)
 {
-    QHash<QString, KeyGroup> groups;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxKeyFileSize)
-        return groups;
+        return QByteArray();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return groups;
+    return file.open(QIODevice::ReadOnly) ? file.read(kMaxKeyFileSize) : QByteArray();
+}
+
+// The groups of a desktop-entry style key file.
+QHash<QString, KeyGroup> ParseKeyFile(const QByteArray& bytes)
+{
+    QHash<QString, KeyGroup> groups;
     QString group;
-    const QString text = QString::fromUtf8(file.read(kMaxKeyFileSize));
+    const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -105,29 +111,35 @@ bool ProgramExists(const QString& program)
 
 struct DesktopEntry
 {
-    bool launchable = false; // an application that is installed and not hidden
+    QString type;
+    QString exec;
+    QString tryExec;
+    bool hidden = false;
     QStringList mimeTypes;
+
+    // An application that is installed and not hidden.
+    bool launchable() const
+    {
+        return type == QLatin1String("Application") && !hidden && !exec.isEmpty() &&
+               ProgramExists(tryExec.isEmpty() ? ExecProgram(exec) : tryExec);
+    }
 };
 
-DesktopEntry ReadDesktopEntry(const QString& path)
+DesktopEntry ParseDesktopEntry(const QByteArray& bytes)
 {
     DesktopEntry entry;
-    QString type, exec, tryExec;
-    bool hidden = false;
-    for (const auto& [key, value] : ReadKeyFile(path).value(QStringLiteral("Desktop Entry"))) {
-        if (key == QLatin1String("Type") && type.isEmpty())
-            type = value;
-        else if (key == QLatin1String("Exec") && exec.isEmpty())
-            exec = value;
-        else if (key == QLatin1String("TryExec") && tryExec.isEmpty())
-            tryExec = value;
+    for (const auto& [key, value] : ParseKeyFile(bytes).value(QStringLiteral("Desktop Entry"))) {
+        if (key == QLatin1String("Type") && entry.type.isEmpty())
+            entry.type = value;
+        else if (key == QLatin1String("Exec") && entry.exec.isEmpty())
+            entry.exec = value;
+        else if (key == QLatin1String("TryExec") && entry.tryExec.isEmpty())
+            entry.tryExec = value;
         else if (key == QLatin1String("Hidden"))
-            hidden = value == QLatin1String("true");
+            entry.hidden = value == QLatin1String("true");
         else if (key == QLatin1String("MimeType") && entry.mimeTypes.isEmpty())
             entry.mimeTypes = ListValue(value);
     }
-    entry.launchable = type == QLatin1String("Application") && !hidden && !exec.isEmpty() &&
-                       ProgramExists(tryExec.isEmpty() ? ExecProgram(exec) : tryExec);
     return entry;
 }
 
@@ -192,7 +204,7 @@ Associations ReadAssociations(const QSet<QString>& typeNames, const QStringList&
     };
     for (const QString& folder : folders) {
         for (const QString& name : listNames) {
-            const auto groups = ReadKeyFile(folder + u'/' + name);
+            const auto groups = ParseKeyFile(ReadKeyFileBytes(folder + u'/' + name));
             collect(groups.value(QStringLiteral("Default Applications")), associations.chosen);
             collect(groups.value(QStringLiteral("Added Associations")), associations.chosen);
             collect(groups.value(QStringLiteral("Removed Associations")), associations.removed);
@@ -222,15 +234,19 @@ bool DesktopCanOpen(const QString& path)
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (associations.removed.contains(it.key()))
             continue;
-        const DesktopEntry entry = ReadDesktopEntry(it.value());
-        if (!entry.launchable)
+        const bool chosen = associations.chosen.contains(it.key());
+        const QByteArray bytes = ReadKeyFileBytes(it.value());
+        // Most entries are for other types: a look at the bytes spares parsing them.
+        if (!chosen &&
+            std::none_of(typeNames.cbegin(), typeNames.cend(),
+                         [&bytes](const QString& t) { return bytes.contains(t.toUtf8()); }))
             continue;
-        if (associations.chosen.contains(it.key()))
+        const DesktopEntry entry = ParseDesktopEntry(bytes);
+        const bool listsType =
+            std::any_of(entry.mimeTypes.cbegin(), entry.mimeTypes.cend(),
+                        [&typeNames](const QString& t) { return typeNames.contains(t); });
+        if ((chosen || listsType) && entry.launchable())
             return true;
-        for (const QString& mimeType : entry.mimeTypes) {
-            if (typeNames.contains(mimeType))
-                return true;
-        }
     }
     return false;
 }

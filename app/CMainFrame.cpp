@@ -61,7 +61,8 @@ void CMainFrame::BuildMenus()
     settings->addAction(QStringLiteral("背景设置(C)"), view, &CVemoraView::SetBackground);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->addAction(QStringLiteral("使用说明(&R)"), view, &CVemoraView::ShowHelp);
+    help->addAction(QStringLiteral("使用说明(&R)"), view, &CVemoraView::ShowHelp)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(QStringLiteral("关于(&A)..."), this, [this] {
         if (m_onAbout)
             m_onAbout();

@@ -314,7 +314,13 @@ void CVemoraView::BackToMenu()
 
 void CVemoraView::ShowHelp()
 {
-    ShellOpenFile(GetAppDirectory() + QStringLiteral("/help.chm"));
+    const QString helpFile = GetAppDirectory() + QStringLiteral("/help.chm");
+    if (DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
+        return;
+    // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
+    if (m_helpWindow == nullptr)
+        m_helpWindow = new CHelpWindow(window());
+    m_helpWindow->ShowContents();
 }
 
 void CVemoraView::SetTimeLimit()

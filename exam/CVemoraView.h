@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBack.h"
+#include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CPicture.h"
 #include "Corrections.h"
@@ -9,6 +10,7 @@
 
 #include <QBasicTimer>
 #include <QFont>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -99,6 +101,7 @@ public:
     QPushButton* dealButton() const { return m_dealButton; }
     QPushButton* handInButton() const { return m_handInButton; }
     QPushButton* backButton() const { return m_backButton; }
+    CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
 
 Q_SIGNALS:
     // Whether the corrections are available or shown has (perhaps) changed.
@@ -151,4 +154,5 @@ private:
     std::vector<Correction> m_corrections;
     bool m_correctionsAvailable = false;
     bool m_correctionsShown = false;
+    QPointer<CHelpWindow> m_helpWindow;
 };

@@ -1,5 +1,6 @@
 // Draws the program's icon: a gold coin over a ruler, the money and length papers.
-// Shapes only, so it needs no fonts and no display.
+// Shapes only, so it needs no fonts and no display. The shapes are laid out on 256 px
+// and scaled, so every size of the desktop's icon theme shows the same picture.
 
 #include <QCoreApplication>
 #include <QImage>
@@ -52,15 +53,18 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.png\n");
+    bool sizeOk = true;
+    const int size = args.size() == 3 ? args.at(2).toInt(&sizeOk) : 256;
+    if (args.size() < 2 || args.size() > 3 || !sizeOk || size < 16 || size > 1024) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.png [SIZE]\n");
         return 2;
     }
-    QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     {
         QPainter p(&icon);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 256.0, size / 256.0);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(192, 220, 192));
         p.drawRoundedRect(QRectF(8, 8, 240, 240), 40, 40);

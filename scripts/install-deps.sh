@@ -11,7 +11,7 @@ runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
          qt6-translations-l10n xdg-utils lame)
 testing=(xvfb xauth xdotool x11-apps imagemagick libx11-dev locales libbenchmark-dev
-         openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools)
+         openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file)
 
 packages=("${runtime[@]}")
 [ "$mode" = test ] && packages+=("${testing[@]}")

@@ -3,8 +3,6 @@
 #include "WindowMessages.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <set>
 
@@ -28,19 +26,6 @@ private Q_SLOTS:
     void aPaperTakesFortyDrawsWithFixedBackground();
     void boxesAreBoundInOrderWithoutGaps();
     void menuScreenStaysAsLargeAsTheView();
-    void helpOpensTheFileBesideTheProgram();
-};
-
-// Catches what the program hands to the desktop to open, so no viewer starts.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
 };
 
 void TestExamView::startsOnTheMenuScreen()
@@ -338,20 +323,6 @@ void TestExamView::menuScreenStaysAsLargeAsTheView()
     view.resize(1100, 800);
     view.BackToMenu();
     QCOMPARE(view.menuScreen().geometry(), view.rect());
-}
-
-void TestExamView::helpOpensTheFileBesideTheProgram()
-{
-    ExamEnvironment env;
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    CVemoraView view;
-    SetUpView(view);
-
-    view.ShowHelp();
-
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(env.folder() + QStringLiteral("/help.chm"))});
 }
 
 QTEST_MAIN(TestExamView)

@@ -226,7 +226,12 @@ void CPrivateProfile::Parse()
             entry.valueStart = value.data() - text.data();
             entry.valueLength = value.size();
         }
-        m_entries.append(entry);
+        // Of a run of other lines only the last matters: a new key goes after it.
+        if (entry.kind == LineKind::Other && !m_entries.isEmpty() &&
+            m_entries.back().kind == LineKind::Other)
+            m_entries.back() = entry;
+        else
+            m_entries.append(entry);
         start = lineEnd;
     }
 }

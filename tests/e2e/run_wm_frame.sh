@@ -101,7 +101,7 @@ done
 # The outer window: the client area plus the frame openbox reports. The program fits
 # its size once the frame is known, so this is read until it settles.
 outer=
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 100; i++)); do
     # xwininfo, not xdotool: xdotool counts the frame's offset twice under openbox.
     read -r X Y WIDTH HEIGHT < <(xwininfo -id "$win" | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
@@ -123,12 +123,18 @@ fi
 
 # A paper: without set.ini's istimer=0 its countdown would be drawn in red at the top left.
 xdotool mousemove --sync $((X + 500)) $((Y + 30 + 222)) click 1
-sleep 1
-import -silent -window root "$art/wm-paper.png"
-red=$(convert "$art/wm-paper.png" -crop "300x40+$X+$((Y + 20))" +repage -depth 8 rgb:- |
-    od -An -v -tu1 -w3 | awk '$1 > 150 && $2 < 60 && $3 < 60 { n++ } END { print n + 0 }')
-title=$(convert "$art/wm-paper.png" -crop "400x60+$((X + 300))+$((Y + 40))" +repage -depth 8 rgb:- |
-    od -An -v -tu1 -w3 | awk '$1 < 80 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }')
+count() { # pixels of the screenshot's rectangle w h x y that pass an awk test on r g b
+    convert "$art/wm-paper.png" -crop "$1x$2+$3+$4" +repage -depth 8 rgb:- |
+        od -An -v -tu1 -w3 | awk "$5 { n++ } END { print n + 0 }"
+}
+title=0 red=0
+for ((i = 0; i < 100; i++)); do
+    import -silent -window root "$art/wm-paper.png"
+    title=$(count 400 60 $((X + 300)) $((Y + 40)) '$1 < 80 && $2 < 80 && $3 < 80')
+    red=$(count 300 40 "$X" $((Y + 20)) '$1 > 150 && $2 < 60 && $3 < 60')
+    ((title > 200)) && break
+    sleep 0.1
+done
 if ((title > 200 && red == 0)); then
     ok "the set.ini in the GBK-named folder was read (a paper, no countdown)"
 else

@@ -2,7 +2,10 @@
 
 #include "AppDirectory.h"
 #include "CrtNumbers.h"
-#include "PrivateProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 AppSettingsValues AppSettings;
 
@@ -15,31 +18,77 @@ QByteArray drillKindKey(std::size_t index)
 
 } // namespace
 
+QString UserSettingsFilePath()
+{
+    // Relative values are to be ignored, as the XDG base-directory rules say.
+    QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (!QDir::isAbsolutePath(base)) {
+        const QString home = QFile::decodeName(qgetenv("HOME"));
+        if (!QDir::isAbsolutePath(home))
+            return {};
+        base = home + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/quorvale/set.ini");
+}
+
+SettingsFiles LocateSettingsFiles()
+{
+    const QString directory = GetAppDirectory();
+    if (directory.isEmpty())
+        return {}; // never the root's /set.ini
+    const QString beside = directory + QStringLiteral("/set.ini");
+    if (AppDirectoryAcceptsNewFiles())
+        return {beside, beside};
+    const QString user = UserSettingsFilePath();
+    if (user.isEmpty())
+        return {beside, {}};
+    return {QFileInfo::exists(user) ? user : beside, user};
+}
+
 QString SettingsFilePath()
 {
-    return GetAppDirectory() + QStringLiteral("/set.ini");
+    return LocateSettingsFiles().write;
 }
 
 void LoadSettings()
 {
-    const QString path = SettingsFilePath();
-    IniReadInt(path, "PicSet", "autoset", AppSettings.autoSet, 1);
-    IniReadInt(path, "PicSet", "picindex", AppSettings.picIndex, 0);
-    IniReadInt(path, "TimeSet", "istimer", AppSettings.isTimer, 1);
-    IniReadInt(path, "TimeSet", "timers", AppSettings.timerMinutes, 10);
-    IniReadInt(path, "TKind", "values", AppSettings.drillRange, 10);
-    IniReadInt(path, "Music", "values", AppSettings.musicOn, 1);
+    CPrivateProfile file;
+    file.Load(LocateSettingsFiles().read);
+    IniReadInt(file, "PicSet", "autoset", AppSettings.autoSet, 1);
+    IniReadInt(file, "PicSet", "picindex", AppSettings.picIndex, 0);
+    IniReadInt(file, "TimeSet", "istimer", AppSettings.isTimer, 1);
+    IniReadInt(file, "TimeSet", "timers", AppSettings.timerMinutes, 10);
+    IniReadInt(file, "TKind", "values", AppSettings.drillRange, 10);
+    IniReadInt(file, "Music", "values", AppSettings.musicOn, 1);
     for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
-        IniReadInt(path, "TKind", drillKindKey(i), AppSettings.drillKinds[i], 1);
+        IniReadInt(file, "TKind", drillKindKey(i), AppSettings.drillKinds[i], 1);
 }
 
 // Music goes before the TKind value here: this order lays out the sections of a new file.
 bool SaveSettings(QString* reason)
 {
-    const QString path = SettingsFilePath();
-    bool saved = true;
+    const SettingsFiles files = LocateSettingsFiles();
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
+    if (files.write.isEmpty())
+        return fail(QStringLiteral("找不到保存设置的文件夹，设置没有保存。"));
+
+    CPrivateProfile file;
+    const CPrivateProfile::State state = file.Load(files.read);
+    if (state == CPrivateProfile::State::Unreadable) {
+        if (files.read == files.write)
+            return fail(QStringLiteral("设置文件 %1 不是可以读取的普通文件（或超过 1 MB），"
+                                       "没有改写它。")
+                            .arg(QDir::toNativeSeparators(files.write)));
+        file = CPrivateProfile(); // the user's own copy starts afresh
+    }
+
+    bool set = true;
     const auto write = [&](const char* section, const QByteArray& key, int value) {
-        saved = IniWriteInt(path, section, key, value) && saved;
+        set = IniWriteInt(file, section, key, value) && set;
     };
     write("PicSet", "autoset", AppSettings.autoSet);
     write("PicSet", "picindex", AppSettings.picIndex);
@@ -49,21 +98,25 @@ bool SaveSettings(QString* reason)
     write("TKind", "values", AppSettings.drillRange);
     for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
         write("TKind", drillKindKey(i), AppSettings.drillKinds[i]);
-    if (!saved && reason != nullptr)
-        *reason = QStringLiteral("无法写入文件 %1").arg(path);
-    return saved;
+
+    // Nothing changed in the file that is read and written: it is left as it is.
+    if (set && !file.modified() && files.read == files.write)
+        return true;
+    if (files.write != files.read)
+        QDir().mkpath(QFileInfo(files.write).path());
+    if (!set || !file.Save(files.write))
+        return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(files.write)));
+    return true;
 }
 
-void IniReadInt(const QString& path, const QByteArray& section, const QByteArray& key, int& field,
-                int defaultValue)
+void IniReadInt(const CPrivateProfile& file, const QByteArray& section, const QByteArray& key,
+                int& field, int defaultValue)
 {
     // The default goes through the same text conversion as a value from the file.
-    const QByteArray text =
-        GetPrivateProfileString(section, key, QByteArray::number(defaultValue), path);
-    field = CrtAtoi(text);
+    field = CrtAtoi(file.GetString(section, key, QByteArray::number(defaultValue)));
 }
 
-bool IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key, int value)
+bool IniWriteInt(CPrivateProfile& file, const QByteArray& section, const QByteArray& key, int value)
 {
-    return WritePrivateProfileString(section, key, QByteArray::number(value), path);
+    return file.SetString(section, key, QByteArray::number(value));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateProfile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,20 +22,38 @@ struct AppSettingsValues
 
 extern AppSettingsValues AppSettings;
 
-// GetAppDirectory() + "/set.ini", formed afresh on every call.
+// Which set.ini is read and which one a save writes. Both are the one beside the
+// program while its folder takes new files. An install the user cannot write (under
+// /usr or /opt, a read-only share) keeps the user's own copy in
+// $XDG_CONFIG_HOME/quorvale/ (else ~/.config/quorvale/): that one is written, and read
+// once it exists; until then the one beside the program serves as everyone's default.
+// Both are empty when the program's folder cannot be named: defaults, and no save.
+struct SettingsFiles
+{
+    QString read;
+    QString write;
+};
+SettingsFiles LocateSettingsFiles();
+
+// The user's own copy: $XDG_CONFIG_HOME/quorvale/set.ini, else ~/.config/quorvale/set.ini.
+QString UserSettingsFilePath();
+
+// The file a save writes, formed afresh on every call.
 QString SettingsFilePath();
 
-// Reads all nineteen keys; missing file, section or key gives the default.
+// Reads all nineteen keys from one reading of the file; a missing or unreadable
+// file, section or key gives the default.
 void LoadSettings();
 
-// Writes all nineteen keys. Memory keeps the values whatever happens; on failure the
-// result is false and, when asked for, reason says why in words for the user.
+// Writes all nineteen keys in one replacement of the file: it holds either all the
+// old values or all the new ones. Memory keeps the values whatever happens; on failure
+// the result is false and, when asked for, reason says why in words for the user.
 bool SaveSettings(QString* reason = nullptr);
 
 // Reads one key as an integer (atoi rules) into field; default when missing.
-void IniReadInt(const QString& path, const QByteArray& section, const QByteArray& key,
+void IniReadInt(const CPrivateProfile& file, const QByteArray& section, const QByteArray& key,
                 int& field, int defaultValue);
 
-// False when the file could not be written; it is then left as it was.
-bool IniWriteInt(const QString& path, const QByteArray& section, const QByteArray& key,
+// Sets one key to the integer's decimal text in memory; CPrivateProfile::Save writes it.
+bool IniWriteInt(CPrivateProfile& file, const QByteArray& section, const QByteArray& key,
                  int value);

@@ -31,12 +31,53 @@ QPoint CMainFrame::CentredOrigin(QSize screen)
                   (screen.height() - kFrameSize.height()) / 2);
 }
 
+QRect CMainFrame::ClientGeometry(QSize screen, QMargins frame, QSize largestClient)
+{
+    const QPoint outer = CentredOrigin(screen);
+    const QSize client = (kFrameSize - QSize(frame.left() + frame.right(),
+                                             frame.top() + frame.bottom()))
+                             .boundedTo(largestClient);
+    return QRect(outer + QPoint(frame.left(), frame.top()), client);
+}
+
 void CMainFrame::OnCreate()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->geometry().size() : kFrameSize;
     resize(kFrameSize);
     move(CentredOrigin(screenSize));
+}
+
+// Qt sizes the client area; a window manager adds its title bar and borders around it
+// once the window is shown, which would push the bottom edge of a 768-pixel screen
+// off. When the frame becomes known (or changes), the outer window is fitted again.
+// Without a window manager there is no frame and nothing changes.
+void CMainFrame::FitToWindowManagerFrame()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    const QScreen* screen = this->screen();
+    const QSize screenSize = screen != nullptr ? screen->geometry().size() : kFrameSize;
+    // The view never grows beyond its form; the frame was fitted to it before showing.
+    const QSize largest = CVemoraView::kFormSize + QSize(0, menuBar()->height());
+    const QRect client = ClientGeometry(screenSize, frame, largest);
+    resize(client.size());
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+bool CMainFrame::event(QEvent* e)
+{
+    const bool result = QMainWindow::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
+        FitToWindowManagerFrame();
+    return result;
 }
 
 void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void()> fileNew)

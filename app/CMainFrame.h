@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -10,7 +12,7 @@ class CVemoraView;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
-// status bar, 1024 x 768 centred on the screen.
+// status bar, 1024 x 768 centred on the screen, title bar and borders included.
 class CMainFrame final : public QMainWindow
 {
     Q_OBJECT
@@ -26,16 +28,26 @@ public:
     // screen smaller than the frame.
     static QPoint CentredOrigin(QSize screen);
 
+    // The client area once the window manager's frame is known: the outer window
+    // kFrameSize at CentredOrigin, its client then fitted down to largestClient (the
+    // form and the menu bar), its top-left corner staying where it is.
+    static QRect ClientGeometry(QSize screen, QMargins frame, QSize largestClient);
+
     // Commands the application object answers (about, new, open, save).
     void SetAppCommands(std::function<void()> about, std::function<void()> fileNew);
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     void OnCreate();
+    void FitToWindowManagerFrame();
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
     void BuildAccelerators();
 
     CVemoraView* m_view = nullptr;
+    QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;
 };

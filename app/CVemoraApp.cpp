@@ -10,6 +10,8 @@
 #include "WidgetMessageBox.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 CVemoraApp::CVemoraApp(int& argc, char** argv) : m_application(argc, argv)
 {
@@ -23,6 +25,13 @@ bool CVemoraApp::InitInstance()
 {
     SetMessageBoxHandler(ShowWidgetMessageBox);
     RegisterFontSubstitutions();
+    QApplication::setFont(ChromeFont());
+    // Qt's own buttons and menus ("OK", an edit box's "Undo" ... "Select All") speak
+    // Chinese whatever the user's locale.
+    auto* qtChinese = new QTranslator(&m_application);
+    if (qtChinese->load(QStringLiteral("qtbase_zh_CN"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtChinese);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
 
     LoadSettings();

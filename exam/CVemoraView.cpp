@@ -16,7 +16,9 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace {
 // The form's buttons are laid out in dialog units of its 12-point "宋体"
@@ -197,7 +199,9 @@ void CVemoraView::FinishDeal()
     m_answering = 1;
     if (AppSettings.isTimer != 0 && AppSettings.timerMinutes > 0) {
         m_countdown.start(1000, this);
-        m_secondsLeft = AppSettings.timerMinutes * 60;
+        // A hand-edited limit must not overflow the seconds: capped at the largest count.
+        m_secondsLeft = static_cast<int>(std::min<qint64>(qint64{AppSettings.timerMinutes} * 60,
+                                                          std::numeric_limits<int>::max()));
     }
     LayOutPaper();
     RepaintPaper();

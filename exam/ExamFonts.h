@@ -4,9 +4,14 @@
 #include <QString>
 
 // The program names its faces as a Chinese Windows desktop would ("宋体", "新宋体",
-// "隶书"); this maps them onto the Debian fonts that stand in for them. Call once at
-// start-up, before any font is made.
+// "隶书"); this maps them onto the Debian fonts that stand in for them, and makes
+// every face draw smoothed outlines, never the coarse bitmaps some fonts carry for
+// small sizes. Call at start-up, before any font is made; calling again does no harm.
 void RegisterFontSubstitutions();
+
+// The face of everything around the paper: menus, message boxes, the about box, the
+// countdown. A clear sans face with Chinese and Latin letters of one design.
+QFont ChromeFont();
 
 // A font of the given face whose cell is pixelHeight pixels high.
 QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal,
@@ -15,3 +20,4 @@ QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight = QFon
 inline const QString kFaceSong = QStringLiteral("宋体");
 inline const QString kFaceNewSong = QStringLiteral("新宋体");
 inline const QString kFaceLishu = QStringLiteral("隶书");
+inline const QString kFaceChrome = QStringLiteral("WenQuanYi Micro Hei");

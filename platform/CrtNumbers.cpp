@@ -57,12 +57,19 @@ qsizetype scanMantissa(QStringView text, qsizetype start)
     return hasDigits ? i : start;
 }
 
+// The Windows run-time takes "d" and "D" for an exponent mark as well as "e" and "E".
+bool isExponentMark(QChar c)
+{
+    return c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('d') ||
+           c == QLatin1Char('D');
+}
+
 // End of "e[sign]digits" at start, or start when no complete exponent is there:
 // "1e" and "1e+" read as 1.
 qsizetype scanExponent(QStringView text, qsizetype start)
 {
     qsizetype i = start;
-    if (i >= text.size() || (text[i] != QLatin1Char('e') && text[i] != QLatin1Char('E')))
+    if (i >= text.size() || !isExponentMark(text[i]))
         return start;
     ++i;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -123,8 +130,12 @@ double CrtAtof(const QString& text)
         return 0.0;
     const qsizetype end = scanExponent(view, mantissaEnd);
 
-    // Everything scanned is ASCII; from_chars reads it the same under every locale.
-    const double value = convertUnsigned(view.mid(start, end - start).toLatin1().toStdString());
+    // Everything scanned is ASCII; from_chars reads it the same under every locale, but
+    // knows only "e" for the exponent.
+    std::string number = view.mid(start, end - start).toLatin1().toStdString();
+    if (end > mantissaEnd)
+        number[static_cast<std::size_t>(mantissaEnd - start)] = 'e';
+    const double value = convertUnsigned(number);
     return negative ? -value : value;
 }
 

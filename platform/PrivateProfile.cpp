@@ -2,131 +2,65 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The caller's buffer holds 100 characters including the terminating zero.
 constexpr qsizetype MaxValueLength = 99;
 
-// Each line keeps its own terminator ("\n", "\r\n" or none on the last line), so
-// joining the lines gives back the file byte for byte.
-using Lines = QList<QByteArray>;
-
-enum class LineKind
+// The C locale's blanks only: in a file of ANSI bytes, read one character per byte,
+// bytes such as 0xA0 are halves of double-byte characters, not spaces.
+bool isBlank(QChar c)
 {
-    Blank,
-    Comment,
-    Section,
-    Key,
-    Other
-};
-
-struct ParsedLine
-{
-    LineKind kind = LineKind::Blank;
-    QByteArray name;  // section or key name, blanks trimmed
-    QByteArray value; // key value, blanks trimmed, quotes still on
-};
-
-// Where a key stands in a file: the first section of that name and, inside it,
-// the first line of that key and the last entry after which a new key goes.
-struct KeyPosition
-{
-    qsizetype sectionLine = -1;
-    qsizetype keyLine = -1;
-    qsizetype lastEntryLine = -1;
-};
-
-// Windows matches names without regard to case, but only for ASCII letters:
-// the bytes of double-byte characters must not be folded.
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-bool sameName(const QByteArray& a, const QByteArray& b)
+QStringView trimmed(QStringView text)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
 }
 
-Lines splitLines(const QByteArray& content)
+QByteArray trimmed(const QByteArray& text)
 {
-    Lines lines;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        const qsizetype newline = content.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? content.size() : newline + 1;
-        lines.append(content.mid(start, end - start));
-        start = end;
-    }
-    return lines;
+    return text.trimmed(); // QByteArray trims exactly the C locale's blanks
 }
 
-QByteArray lineTerminator(const QByteArray& line)
+// Windows matches names without regard to case, but only for ASCII letters: the
+// bytes of double-byte characters must not be folded.
+char16_t asciiLower(QChar c)
 {
-    if (line.endsWith("\r\n"))
-        return QByteArrayLiteral("\r\n");
-    return line.endsWith('\n') ? QByteArrayLiteral("\n") : QByteArray();
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u - u'A' + u'a') : u;
 }
 
-ParsedLine parseLine(QByteArray line, bool firstLine)
+bool sameName(QStringView a, QStringView b)
 {
-    // A file saved by an editor that marks UTF-8 still has its first section.
-    if (firstLine && line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    const QByteArray text = line.trimmed();
-    if (text.isEmpty())
-        return {};
-    if (text.startsWith(';'))
-        return {LineKind::Comment, {}, {}};
-    if (text.startsWith('[')) {
-        const qsizetype close = text.indexOf(']');
-        if (close < 0)
-            return {LineKind::Other, {}, {}};
-        return {LineKind::Section, text.mid(1, close - 1).trimmed(), {}};
-    }
-    const qsizetype equals = text.indexOf('=');
-    if (equals < 0)
-        return {LineKind::Other, {}, {}};
-    return {LineKind::Key, text.left(equals).trimmed(), text.mid(equals + 1).trimmed()};
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) {
+               return asciiLower(x) == asciiLower(y);
+           });
 }
 
-QByteArray unquoted(const QByteArray& value)
+QStringView unquoted(QStringView value)
 {
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+    const bool quoted = value.size() >= 2 &&
+                        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
                         value.back() == value.front();
     return quoted ? value.mid(1, value.size() - 2) : value;
-}
-
-KeyPosition findKey(const Lines& lines, const QByteArray& section, const QByteArray& key)
-{
-    KeyPosition position;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const ParsedLine line = parseLine(lines[i], i == 0);
-        if (line.kind == LineKind::Section) {
-            // Only the first section of a name counts; a later duplicate is never read.
-            if (position.sectionLine >= 0)
-                break;
-            if (sameName(line.name, section))
-                position.sectionLine = position.lastEntryLine = i;
-            continue;
-        }
-        if (position.sectionLine < 0)
-            continue;
-        if (line.kind == LineKind::Key || line.kind == LineKind::Other)
-            position.lastEntryLine = i;
-        if (line.kind == LineKind::Key && position.keyLine < 0 && sameName(line.name, key))
-            position.keyLine = i;
-    }
-    return position;
 }
 
 // A name or value that would read back as different lines or names is refused
@@ -141,28 +75,62 @@ bool writable(const QByteArray& section, const QByteArray& key, const QByteArray
            !key.startsWith('[') && !key.startsWith(';');
 }
 
-// New lines follow the file's own convention, judged by its first line.
-QByteArray newLineFor(const Lines& lines)
+bool isLineEnd(QChar c)
 {
-    if (!lines.isEmpty() && lines.front().endsWith("\r\n"))
-        return QByteArrayLiteral("\r\n");
-    return QByteArrayLiteral("\n");
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-void insertLine(Lines& lines, qsizetype at, const QByteArray& text, const QByteArray& newLine)
+using State = CPrivateProfile::State;
+
+// Whether a path names a file that may be read (and so replaced): a regular file
+// within the size limit. Judged without opening it, so a pipe never blocks and a
+// device is never touched.
+State statState(const QByteArray& nativePath, struct stat& info)
 {
-    if (at > 0 && lineTerminator(lines[at - 1]).isEmpty())
-        lines[at - 1] += newLine;
-    lines.insert(at, text + newLine);
+    if (::stat(nativePath.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
+    if (!S_ISREG(info.st_mode) || info.st_size > CPrivateProfile::kMaxFileSize)
+        return State::Unreadable;
+    return State::Read;
 }
 
-bool readFile(const QString& path, QByteArray& content)
+State readFile(const QString& path, QByteArray& content)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    content = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (const State state = statState(native, info); state != State::Read)
+        return state;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? State::Missing : State::Unreadable;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    // The file may have been swapped or grown since it was looked at.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return State::Unreadable;
+
+    constexpr qsizetype limit = CPrivateProfile::kMaxFileSize;
+    content.resize(std::min<qsizetype>(info.st_size, limit) + 1);
+    qsizetype got = 0;
+    while (true) {
+        if (got == content.size()) {
+            if (content.size() > limit)
+                return State::Unreadable;
+            content.resize(limit + 1);
+        }
+        const ssize_t n =
+            ::read(fd, content.data() + got, static_cast<size_t>(content.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return State::Unreadable;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    content.resize(got);
+    return State::Read;
 }
 
 // QSaveFile writes a temporary file beside the target and renames it over the
@@ -180,52 +148,254 @@ bool replaceFile(const QString& path, const QByteArray& content)
 
 } // namespace
 
-QByteArray GetPrivateProfileString(const QByteArray& section, const QByteArray& key,
-                                   const QByteArray& defaultValue, const QString& path)
+CPrivateProfile::State CPrivateProfile::Load(const QString& path)
+{
+    m_text.clear();
+    m_oddByte.clear();
+    m_encoding = Encoding::Bytes;
+    m_modified = false;
+
+    QByteArray content;
+    m_state = readFile(path, content);
+    if (m_state != State::Read)
+        content.clear();
+
+    // Notepad's "Unicode" is UTF-16 with a byte-order mark. Its code units are copied
+    // as they are, so a save gives back every untouched byte.
+    const bool little = content.startsWith("\xFF\xFE");
+    if (little || content.startsWith("\xFE\xFF")) {
+        m_encoding = little ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        const qsizetype units = (content.size() - 2) / 2;
+        m_text.resize(units);
+        for (qsizetype i = 0; i < units; ++i) {
+            const auto first = static_cast<unsigned char>(content[2 + 2 * i]);
+            const auto second = static_cast<unsigned char>(content[3 + 2 * i]);
+            m_text[i] = little ? QChar(first | second << 8) : QChar(first << 8 | second);
+        }
+        if (content.size() % 2 != 0)
+            m_oddByte = content.right(1);
+    } else {
+        m_text = QString::fromLatin1(content);
+    }
+    Parse();
+    return m_state;
+}
+
+void CPrivateProfile::Parse()
+{
+    m_entries.clear();
+    const QStringView text(m_text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype contentEnd = start;
+        while (contentEnd < text.size() && !isLineEnd(text[contentEnd]))
+            ++contentEnd;
+        qsizetype lineEnd = contentEnd;
+        if (lineEnd < text.size()) {
+            const bool crlf = text[lineEnd] == QLatin1Char('\r') && lineEnd + 1 < text.size() &&
+                              text[lineEnd + 1] == QLatin1Char('\n');
+            lineEnd += crlf ? 2 : 1;
+        }
+
+        QStringView line = text.mid(start, contentEnd - start);
+        // A file saved by an editor that marks UTF-8 still has its first section.
+        if (start == 0 && m_encoding == Encoding::Bytes && line.startsWith(u"\u00EF\u00BB\u00BF"))
+            line = line.mid(3);
+        const QStringView content = trimmed(line);
+        if (content.isEmpty() || content.startsWith(QLatin1Char(';'))) {
+            start = lineEnd; // blank lines and comments belong to no section
+            continue;
+        }
+        const qsizetype offset = content.data() - text.data();
+        Entry entry{LineKind::Other, start, contentEnd, lineEnd, offset, 0, offset, 0};
+        const auto setName = [&](qsizetype from, qsizetype length) {
+            const QStringView name = trimmed(content.mid(from, length));
+            entry.nameStart = name.data() - text.data();
+            entry.nameLength = name.size();
+        };
+        if (content.startsWith(QLatin1Char('['))) {
+            const qsizetype close = content.indexOf(QLatin1Char(']'));
+            if (close >= 0) {
+                entry.kind = LineKind::Section;
+                setName(1, close - 1);
+            }
+        } else if (const qsizetype equals = content.indexOf(QLatin1Char('=')); equals >= 0) {
+            entry.kind = LineKind::Key;
+            setName(0, equals);
+            const QStringView value = trimmed(content.mid(equals + 1));
+            entry.valueStart = value.data() - text.data();
+            entry.valueLength = value.size();
+        }
+        // Of a run of other lines only the last matters: a new key goes after it.
+        if (entry.kind == LineKind::Other && !m_entries.isEmpty() &&
+            m_entries.back().kind == LineKind::Other)
+            m_entries.back() = entry;
+        else
+            m_entries.append(entry);
+        start = lineEnd;
+    }
+}
+
+QStringView CPrivateProfile::Name(const Entry& entry) const
+{
+    return QStringView(m_text).mid(entry.nameStart, entry.nameLength);
+}
+
+QStringView CPrivateProfile::Value(const Entry& entry) const
+{
+    return QStringView(m_text).mid(entry.valueStart, entry.valueLength);
+}
+
+CPrivateProfile::KeyPosition CPrivateProfile::Find(QStringView section, QStringView key) const
+{
+    KeyPosition position;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.kind == LineKind::Section) {
+            // Only the first section of a name counts; a later duplicate is never read.
+            if (position.section >= 0)
+                break;
+            if (sameName(Name(entry), section))
+                position.section = position.lastLine = i;
+            continue;
+        }
+        if (position.section < 0)
+            continue;
+        position.lastLine = i;
+        if (entry.kind == LineKind::Key && position.key < 0 && sameName(Name(entry), key))
+            position.key = i;
+    }
+    return position;
+}
+
+QString CPrivateProfile::FromCaller(const QByteArray& bytes) const
+{
+    return m_encoding == Encoding::Bytes ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray CPrivateProfile::ToCaller(QStringView text) const
+{
+    return m_encoding == Encoding::Bytes ? text.toLatin1() : text.toUtf8();
+}
+
+QByteArray CPrivateProfile::Encoded() const
+{
+    if (m_encoding == Encoding::Bytes)
+        return m_text.toLatin1(); // every character came from one byte or from Latin-1
+    const bool little = m_encoding == Encoding::Utf16LittleEndian;
+    QByteArray bytes;
+    bytes.reserve(2 + 2 * m_text.size() + m_oddByte.size());
+    bytes.append(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+    for (const QChar c : m_text) {
+        const auto low = static_cast<char>(c.unicode() & 0xFF);
+        const auto high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(little ? low : high).append(little ? high : low);
+    }
+    return bytes + m_oddByte;
+}
+
+// New lines follow the file's own convention, judged by its first line end.
+QString CPrivateProfile::NewLine() const
+{
+    const qsizetype end = std::find_if(m_text.cbegin(), m_text.cend(), isLineEnd) - m_text.cbegin();
+    if (end == m_text.size())
+        return m_encoding == Encoding::Bytes ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    if (m_text[end] == QLatin1Char('\n'))
+        return QStringLiteral("\n");
+    return end + 1 < m_text.size() && m_text[end + 1] == QLatin1Char('\n') ? QStringLiteral("\r\n")
+                                                                           : QStringLiteral("\r");
+}
+
+void CPrivateProfile::InsertLineAfter(const Entry& entry, const QString& line)
+{
+    const QString newLine = NewLine();
+    qsizetype at = entry.lineEnd;
+    if (entry.lineEnd == entry.contentEnd) { // the unterminated last line is ended first
+        m_text.insert(at, newLine);
+        at += newLine.size();
+    }
+    m_text.insert(at, line + newLine);
+}
+
+QByteArray CPrivateProfile::GetString(const QByteArray& section, const QByteArray& key,
+                                      const QByteArray& defaultValue) const
 {
     // Windows drops the default's trailing blanks as well.
     QByteArray result = defaultValue;
     while (result.endsWith(' ') || result.endsWith('\t'))
         result.chop(1);
 
-    const QByteArray sectionName = section.trimmed();
-    const QByteArray keyName = key.trimmed();
-    QByteArray content;
-    if (!sectionName.isEmpty() && !keyName.isEmpty() && readFile(path, content)) {
-        const Lines lines = splitLines(content);
-        const KeyPosition position = findKey(lines, sectionName, keyName);
-        if (position.keyLine >= 0)
-            result = unquoted(parseLine(lines[position.keyLine], position.keyLine == 0).value);
+    const QByteArray sectionName = trimmed(section);
+    const QByteArray keyName = trimmed(key);
+    if (!sectionName.isEmpty() && !keyName.isEmpty()) {
+        const KeyPosition position = Find(FromCaller(sectionName), FromCaller(keyName));
+        if (position.key >= 0)
+            result = ToCaller(unquoted(Value(m_entries[position.key])));
     }
     return result.left(MaxValueLength);
+}
+
+bool CPrivateProfile::SetString(const QByteArray& section, const QByteArray& key,
+                                const QByteArray& value)
+{
+    const QByteArray sectionName = trimmed(section);
+    const QByteArray keyName = trimmed(key);
+    if (!writable(sectionName, keyName, value))
+        return false;
+
+    const QString sectionText = FromCaller(sectionName);
+    const QString keyText = FromCaller(keyName);
+    const QString valueText = FromCaller(value);
+    const KeyPosition position = Find(sectionText, keyText);
+    if (position.key >= 0) {
+        const Entry entry = m_entries[position.key];
+        if (unquoted(Value(entry)) == valueText)
+            return true; // nothing to change
+        const QString line = Name(entry).toString() + QLatin1Char('=') + valueText;
+        m_text.replace(entry.lineStart, entry.contentEnd - entry.lineStart, line);
+    } else if (position.section >= 0) {
+        InsertLineAfter(m_entries[position.lastLine], keyText + QLatin1Char('=') + valueText);
+    } else {
+        const QString newLine = NewLine();
+        if (!m_text.isEmpty() && !isLineEnd(m_text.back()))
+            m_text += newLine;
+        m_text += QLatin1Char('[') + sectionText + QLatin1Char(']') + newLine + keyText +
+                  QLatin1Char('=') + valueText + newLine;
+    }
+    m_modified = true;
+    Parse();
+    return true;
+}
+
+bool CPrivateProfile::Save(const QString& path) const
+{
+    if (m_state == State::Unreadable)
+        return false;
+    // Whatever stands at the path now must itself be a file this service could have
+    // read: a pipe, a device or a huge file is never replaced.
+    struct stat info
+    {
+    };
+    const State target = statState(QFile::encodeName(path), info);
+    if (target == State::Unreadable || (target == State::Read && !QFileInfo(path).isWritable()))
+        return false;
+    return replaceFile(path, Encoded());
+}
+
+QByteArray GetPrivateProfileString(const QByteArray& section, const QByteArray& key,
+                                   const QByteArray& defaultValue, const QString& path)
+{
+    CPrivateProfile profile;
+    profile.Load(path);
+    return profile.GetString(section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(const QByteArray& section, const QByteArray& key,
                                const QByteArray& value, const QString& path)
 {
-    const QByteArray sectionName = section.trimmed();
-    const QByteArray keyName = key.trimmed();
-    if (!writable(sectionName, keyName, value))
+    CPrivateProfile profile;
+    if (profile.Load(path) == CPrivateProfile::State::Unreadable ||
+        !profile.SetString(section, key, value))
         return false;
-
-    QByteArray content;
-    const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !info.isWritable() || !readFile(path, content)))
-        return false;
-
-    Lines lines = splitLines(content);
-    const QByteArray newLine = newLineFor(lines);
-    const KeyPosition position = findKey(lines, sectionName, keyName);
-    if (position.keyLine >= 0) {
-        const ParsedLine line = parseLine(lines[position.keyLine], position.keyLine == 0);
-        if (unquoted(line.value) == value)
-            return true; // nothing to change; the file is left as it is
-        lines[position.keyLine] = line.name + '=' + value + lineTerminator(lines[position.keyLine]);
-    } else if (position.sectionLine >= 0) {
-        insertLine(lines, position.lastEntryLine + 1, keyName + '=' + value, newLine);
-    } else {
-        insertLine(lines, lines.size(), '[' + sectionName + ']', newLine);
-        insertLine(lines, lines.size(), keyName + '=' + value, newLine);
-    }
-    return replaceFile(path, lines.join());
+    return !profile.modified() || profile.Save(path);
 }

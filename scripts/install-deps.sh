@@ -6,7 +6,7 @@ set -euo pipefail
 mode=${1:-run}
 
 # lame is a build tool: the background tune is synthesised and encoded at build time.
-runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
+runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-dev
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
          qt6-translations-l10n xdg-utils lame)

@@ -3,7 +3,10 @@
 // Small file helpers shared by the tests that read and write set.ini.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QTest>
 
@@ -19,4 +22,21 @@ inline QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file and folder under a folder, with the files' bytes: equal snapshots
+// mean nothing was created, removed or changed.
+inline QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        // Only regular files are opened: reading a pipe would block.
+        entries.insert(path, info.isFile() ? readFile(path)
+                                           : QByteArray(info.isDir() ? "<dir>" : "<other>"));
+    }
+    return entries;
 }

@@ -9,13 +9,21 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+
+#include <memory>
 
 // The real application object runs its start-up once for the whole test program,
 // in a private program folder.
@@ -29,6 +37,8 @@ public:
 private Q_SLOTS:
     void centredOrigin_data();
     void centredOrigin();
+    void clientGeometry_data();
+    void clientGeometry();
     void frameHasCaptionMenusAndNoBars();
     void menuItems_data();
     void menuItems();
@@ -37,6 +47,8 @@ private Q_SLOTS:
     void openAndSaveTouchNoFile();
     void editKeysInABoxChangeNothing();
     void aboutBoxNamesProgramAndVersion();
+    void qtsOwnTextsAreChinese();
+    void chromeDrawsInTheClearSans();
 
 private:
     CMainFrame& frame() { return *m_app.mainFrame(); }
@@ -66,14 +78,52 @@ void TestAppShell::centredOrigin()
     QCOMPARE(CMainFrame::CentredOrigin(screen), origin);
 }
 
+void TestAppShell::clientGeometry_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("largest");
+    QTest::addColumn<QRect>("client");
+
+    const QSize form(1000, 772); // the form and a menu bar of 22 pixels
+    const QMargins openbox(1, 20, 1, 5);
+    QTest::newRow("no window manager") << QSize(1366, 768) << QMargins() << form
+                                       << QRect(171, 0, 1000, 768);
+    QTest::newRow("openbox, 1366x768, bottom edge on the screen")
+        << QSize(1366, 768) << openbox << form << QRect(172, 20, 1000, 743);
+    QTest::newRow("openbox, 1024x768") << QSize(1024, 768) << openbox << form
+                                       << QRect(1, 20, 1000, 743);
+    QTest::newRow("thick frame, 1920x1080")
+        << QSize(1920, 1080) << QMargins(4, 30, 4, 4) << form << QRect(452, 186, 1000, 734);
+    QTest::newRow("800x600, beyond the edges")
+        << QSize(800, 600) << openbox << form << QRect(-111, -64, 1000, 743);
+    QTest::newRow("fitting only narrows")
+        << QSize(1366, 768) << openbox << QSize(1100, 900) << QRect(172, 20, 1022, 743);
+}
+
+// The outer window, title bar and borders included, is 1024 x 768 and centred by
+// that size before it is fitted to the form.
+void TestAppShell::clientGeometry()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, largest);
+    QFETCH(QRect, client);
+    QCOMPARE(CMainFrame::ClientGeometry(screen, frame, largest), client);
+}
+
 void TestAppShell::frameHasCaptionMenusAndNoBars()
 {
     QCOMPARE(frame().windowTitle(), QStringLiteral("Quorvale"));
     QVERIFY(frame().isVisible());
     QVERIFY(frame().findChildren<QToolBar*>().isEmpty());
     QVERIFY(frame().findChildren<QStatusBar*>().isEmpty());
-    QCOMPARE(frame().height(), 768);
-    QCOMPARE(frame().width(), 1000); // fitted to the form's width
+    // The offscreen platform draws a frame of its own, as a window manager would: the
+    // outer window is 768 high and centred as 1024 wide; the client is fitted to the form.
+    const QRect outer = frame().frameGeometry();
+    QCOMPARE(outer.height(), 768);
+    QCOMPARE(outer.topLeft(), CMainFrame::CentredOrigin(frame().screen()->geometry().size()));
+    QCOMPARE(frame().width(), 1000);
     QCOMPARE(frame().centralWidget(), &view());
 
     QStringList titles;
@@ -193,6 +243,40 @@ void TestAppShell::aboutBoxNamesProgramAndVersion()
     findMenuAction(QStringLiteral("帮助(&H)"), QStringLiteral("关于(&A)..."))->trigger();
     QVERIFY(shown.contains(QStringLiteral("Quorvale")));
     QVERIFY(shown.contains(QStringLiteral("1.0.0.1")));
+}
+
+// Start-up loads Qt's Chinese, whatever the locale: the time-up box's button and the
+// answer box's right-click menu speak it.
+void TestAppShell::qtsOwnTextsAreChinese()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Quorvale"),
+                    QStringLiteral("答题时间到了！"), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+
+    view().OnExamLength();
+    std::unique_ptr<QMenu> menu(view().box(0).createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        // Without the key shown after a tab and the "(&U)" of the mnemonic.
+        QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        texts << text;
+    }
+    QCOMPARE(texts.size(), 7);
+    QCOMPARE(texts.first(), QStringLiteral("撤消"));
+    for (const QString& text : texts)
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+}
+
+void TestAppShell::chromeDrawsInTheClearSans()
+{
+    const QString face = QStringLiteral("WenQuanYi Micro Hei");
+    QCOMPARE(QFontInfo(frame().menuBar()->font()).family(), face);
+    QMessageBox box;
+    QCOMPARE(QFontInfo(box.font()).family(), face);
+    QCOMPARE(QFontInfo(view().font()).family(), face); // the countdown's text
 }
 
 int main(int argc, char* argv[])

@@ -46,6 +46,13 @@ void TestCrtNumbers::atof_data()
     QTest::newRow("plus sign") << QStringLiteral("+3") << 3.0;
     QTest::newRow("blank after sign") << QStringLiteral("- 3") << 0.0;
     QTest::newRow("second point ends") << QStringLiteral("1.2.3") << 1.2;
+    QTest::newRow("d exponent") << QStringLiteral("1d2") << 100.0;
+    QTest::newRow("capital D exponent") << QStringLiteral("7D-1") << 0.7;
+    QTest::newRow("d exponent after a point") << QStringLiteral("2.5d+1") << 25.0;
+    QTest::newRow("bare d ends the number") << QStringLiteral("1d") << 1.0;
+    QTest::newRow("d with sign only") << QStringLiteral("1d-") << 1.0;
+    QTest::newRow("too large with d") << QStringLiteral("1d400") << HUGE_VAL;
+    QTest::newRow("other letters are no exponent") << QStringLiteral("1f2") << 1.0;
     QTest::newRow("bare exponent mark") << QStringLiteral("1e") << 1.0;
     QTest::newRow("exponent sign only") << QStringLiteral("1e+") << 1.0;
     QTest::newRow("decimal comma") << QStringLiteral("0,7") << 0.0;

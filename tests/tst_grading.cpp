@@ -3,6 +3,7 @@
 #include "Grading.h"
 
 #include <clocale>
+#include <limits>
 
 class TestGrading : public QObject
 {
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void boxesAndButtonsStayUsableAfterHandIn();
     void countdownHandsInOnceAtZero();
     void handInStopsTheCountdownWhereItStood();
+    void countdownNeverOverflows_data();
+    void countdownNeverOverflows();
 };
 
 void TestGrading::typedAnswer_data()
@@ -43,6 +46,26 @@ void TestGrading::typedAnswer_data()
     QTest::newRow("finest step of any paper") << QStringLiteral("0.0123") << 123 * 0.0001 << true;
     QTest::newRow("missing last decimal") << QStringLiteral("0.012") << 123 * 0.0001 << false;
     QTest::newRow("money in yuan") << QStringLiteral("0.07") << 7 * 0.01 << true;
+    QTest::newRow("d exponent") << QStringLiteral("7d-1") << 0.7 << true;
+    // An input method in full-width mode types the compatibility forms.
+    QTest::newRow("full-width digits and point")
+        << QStringLiteral("\uFF19\uFF0E\uFF14\uFF17\uFF19") << 9.479 << true;
+    QTest::newRow("full-width spaces around") << QStringLiteral("\u30000.7\u3000") << 0.7 << true;
+    QTest::newRow("full-width space before full-width digits")
+        << QStringLiteral("\u3000\uFF10\uFF0E\uFF17") << 0.7 << true;
+    QTest::newRow("mixed widths") << QStringLiteral("0\uFF0E7") << 0.7 << true;
+    QTest::newRow("full-width signs") << QStringLiteral("\uFF0D\uFF12") << -2.0 << true;
+    QTest::newRow("full-width plus") << QStringLiteral("\uFF0B\uFF13") << 3.0 << true;
+    QTest::newRow("full-width exponent")
+        << QStringLiteral("\uFF17\uFF45\uFF0D\uFF11") << 0.7 << true;
+    QTest::newRow("full-width digits then letters")
+        << QStringLiteral("\uFF11\uFF12abc") << 12.0 << true;
+    QTest::newRow("ideographic full stop is no point")
+        << QStringLiteral("9\u30025") << 9.5 << false;
+    QTest::newRow("ideographic full stop ends the number")
+        << QStringLiteral("9\u30025") << 9.0 << true;
+    QTest::newRow("full-width comma ends the number")
+        << QStringLiteral("\uFF10\uFF0C\uFF17") << 0.7 << false;
 }
 
 void TestGrading::typedAnswer()
@@ -231,6 +254,39 @@ void TestGrading::handInStopsTheCountdownWhereItStood()
     QCOMPARE(view.secondsLeft(), 539);
     view.HandIn(); // a second hand-in does not restart it
     QVERIFY(!view.isCountdownRunning());
+    QVERIFY(env.messages.empty());
+}
+
+void TestGrading::countdownNeverOverflows_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+
+    constexpr int largest = std::numeric_limits<int>::max();
+    QTest::newRow("largest limit that fits") << 35791394 << 35791394 * 60;
+    QTest::newRow("first limit beyond") << 35791395 << largest;
+    QTest::newRow("largest int") << largest << largest;
+}
+
+// A hand-edited set.ini may hold any number of minutes. The paper must still count
+// down from the largest count it can show instead of handing in after one second
+// (or aborting under the sanitizer).
+void TestGrading::countdownNeverOverflows()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+
+    ExamEnvironment env;
+    AppSettings.timerMinutes = minutes;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamVolume();
+    QCOMPARE(view.secondsLeft(), seconds);
+    QVERIFY(view.isCountdownRunning());
+
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QCOMPARE(view.secondsLeft(), seconds - 1);
+    QVERIFY(view.answering());
     QVERIFY(env.messages.empty());
 }
 

@@ -3,7 +3,15 @@
 #include "MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
@@ -15,6 +23,11 @@ private Q_SLOTS:
     void appDirectoryOverride_data();
     void appDirectoryOverride();
     void appDirectoryOfExecutable();
+    void directoryOfExecutable_data();
+    void directoryOfExecutable();
+    void directoryOfBarePaths();
+    void folderAcceptsNewFiles_data();
+    void folderAcceptsNewFiles();
     void afxMessageBoxReachesHandler();
 };
 
@@ -60,6 +73,99 @@ void TestPlatform::appDirectoryOfExecutable()
     OverrideAppDirectory(QString());
     QCOMPARE(GetAppDirectory(), QCoreApplication::applicationDirPath());
     QVERIFY(!GetAppDirectory().endsWith(QLatin1Char('/')));
+}
+
+void TestPlatform::directoryOfExecutable_data()
+{
+    QTest::addColumn<QByteArray>("folderName");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("namedAsItIs");
+
+    QTest::newRow("UTF-8 name") << QByteArray("\xE7\xA8\x8B\xE5\xBA\x8F") << true << true;
+    QTest::newRow("GBK name") << QByteArray("\xD6\xD0\xCE\xC4") << true << false;
+    QTest::newRow("Latin-1 name") << QByteArray("pr\xFC") + "fung" << true << false;
+    QTest::newRow("GBK name of a folder that is gone")
+        << QByteArray("\xD6\xD0\xCE\xC4") << false << false;
+}
+
+// Whatever bytes name the folder, the set.ini in it is the one read.
+void TestPlatform::directoryOfExecutable()
+{
+    QFETCH(QByteArray, folderName);
+    QFETCH(bool, exists);
+    QFETCH(bool, namedAsItIs);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QByteArray folder = QFile::encodeName(root.path()) + '/' + folderName;
+    const QByteArray settings = folder + "/set.ini";
+    if (exists) {
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const int fd = ::open(settings.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "[A]\nk=5\n", 8), ssize_t(8));
+        ::close(fd);
+    }
+    // Qt cannot name a folder like this to remove it.
+    const auto removeFolder = qScopeGuard([&] {
+        ::unlink(settings.constData());
+        ::rmdir(folder.constData());
+    });
+
+    const QString directory = DirectoryOfExecutable(folder + "/quorvale");
+    if (!exists) {
+        QCOMPARE(directory, QString()); // never the root
+        return;
+    }
+    if (namedAsItIs)
+        QCOMPARE(directory, QFile::decodeName(folder));
+    QFile file(directory + QStringLiteral("/set.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[A]\nk=5\n"));
+}
+
+void TestPlatform::directoryOfBarePaths()
+{
+    QCOMPARE(DirectoryOfExecutable("quorvale"), QString());
+    QCOMPARE(DirectoryOfExecutable(QByteArray()), QString());
+    QCOMPARE(DirectoryOfExecutable("/quorvale"), QStringLiteral("/"));
+}
+
+void TestPlatform::folderAcceptsNewFiles_data()
+{
+    QTest::addColumn<QString>("name"); // inside a temporary folder, or absolute
+    QTest::addColumn<bool>("accepts");
+
+    QTest::newRow("plain folder") << QString() << true;
+    QTest::newRow("missing folder") << QStringLiteral("gone") << false;
+    QTest::newRow("a file") << QStringLiteral("file") << false;
+    QTest::newRow("read-only folder") << QStringLiteral("locked") << false;
+    // Root included, as on a read-only mount.
+    QTest::newRow("where no one makes files") << QStringLiteral("/proc/self") << false;
+}
+
+void TestPlatform::folderAcceptsNewFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepts);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile(root.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly);
+    const QString locked = root.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(locked));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (name == QStringLiteral("locked") && ::geteuid() == 0)
+        QSKIP("folder permissions do not stop root");
+
+    const QString folder = name.startsWith(QLatin1Char('/')) ? name : root.filePath(name);
+    QCOMPARE(FolderAcceptsNewFiles(folder), accepts);
+    // The trial leaves nothing behind.
+    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("file"), QStringLiteral("locked")}));
 }
 
 void TestPlatform::afxMessageBoxReachesHandler()

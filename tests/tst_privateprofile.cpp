@@ -2,33 +2,40 @@
 #include "PrivateProfile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QMap>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray NoFile; // a null "content" stands for a file that does not exist
 
-// Every file and folder under a folder, with the files' bytes: equal snapshots
-// mean nothing was created, removed or changed.
-QMap<QString, QByteArray> snapshot(const QString& folder)
+// Text as Notepad saves it in "Unicode": UTF-16 with a byte-order mark.
+QByteArray utf16(const QString& text, bool littleEndian)
 {
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(path, it.fileInfo().isFile() ? readFile(path) : QByteArray("<dir>"));
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
     }
-    return entries;
+    return bytes;
 }
+
+// What stands where set.ini is looked for.
+enum class Entry
+{
+    File, // a regular file with the row's content
+    Fifo,
+    LinkToDevZero,
+    Directory
+};
 
 enum class Failure
 {
@@ -42,6 +49,7 @@ enum class Failure
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Entry)
 
 class TestPrivateProfile : public QObject
 {
@@ -58,6 +66,9 @@ private Q_SLOTS:
     void refusedWrite();
     void failedWrite_data();
     void failedWrite();
+    void strangeFiles_data();
+    void strangeFiles();
+    void profileReadOnceServesEveryKey();
 };
 
 void TestPrivateProfile::read_data()
@@ -347,6 +358,99 @@ void TestPrivateProfile::failedWrite()
 
     QVERIFY(!written);
     QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestPrivateProfile::strangeFiles_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("read");  // what [A] k reads, "def" being the default
+    QTest::addColumn<QByteArray>("after"); // the file after writing [A] j=1; null: refused
+
+    const QByteArray def("def");
+    const QByteArray refused;
+    QTest::newRow("UTF-16 little-endian with mark")
+        << Entry::File << utf16(QStringLiteral("; 设置\r\n[A]\r\nk=5\r\n[B]\r\n"), true)
+        << QByteArray("5") << utf16(QStringLiteral("; 设置\r\n[A]\r\nk=5\r\nj=1\r\n[B]\r\n"), true);
+    QTest::newRow("UTF-16 big-endian with mark")
+        << Entry::File << utf16(QStringLiteral("[A]\r\n k = \"5\" \r\n"), false) << QByteArray("5")
+        << utf16(QStringLiteral("[A]\r\n k = \"5\" \r\nj=1\r\n"), false);
+    QTest::newRow("UTF-16 value in Chinese comes as UTF-8")
+        << Entry::File << utf16(QStringLiteral("[A]\r\nk=五\r\n"), true)
+        << QByteArray("\xE4\xBA\x94") << utf16(QStringLiteral("[A]\r\nk=五\r\nj=1\r\n"), true);
+    QTest::newRow("CR line ends") << Entry::File << QByteArray("[A]\rk=5\r[B]\rx=0\r")
+                                  << QByteArray("5") << QByteArray("[A]\rk=5\rj=1\r[B]\rx=0\r");
+    QTest::newRow("CR line ends, last one missing")
+        << Entry::File << QByteArray("[A]\rk=5") << QByteArray("5")
+        << QByteArray("[A]\rk=5\rj=1\r");
+    const QByteArray flood(CPrivateProfile::kMaxFileSize - 8, '\n');
+    QTest::newRow("blank lines up to the size limit")
+        << Entry::File << flood + QByteArray("[A]\nk=5\n") << QByteArray("5")
+        << flood + QByteArray("[A]\nk=5\nj=1\n");
+    QTest::newRow("one byte beyond the size limit")
+        << Entry::File << flood + QByteArray("\n[A]\nk=5\n") << def << refused;
+    QTest::newRow("two megabytes of blank lines")
+        << Entry::File << QByteArray("[A]\nk=5\n") + QByteArray(2 * 1024 * 1024, '\n') << def
+        << refused;
+    QTest::newRow("named pipe") << Entry::Fifo << QByteArray() << def << refused;
+    QTest::newRow("link to /dev/zero") << Entry::LinkToDevZero << QByteArray() << def << refused;
+    QTest::newRow("folder") << Entry::Directory << QByteArray() << def << refused;
+}
+
+// None of these may hang, crash or be replaced by a write.
+void TestPrivateProfile::strangeFiles()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("set.ini"));
+    const QByteArray native = QFile::encodeName(path);
+    switch (entry) {
+    case Entry::File: writeFile(path, content); break;
+    case Entry::Fifo: QCOMPARE(::mkfifo(native.constData(), 0600), 0); break;
+    case Entry::LinkToDevZero: QCOMPARE(::symlink("/dev/zero", native.constData()), 0); break;
+    case Entry::Directory: QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("set.ini"))); break;
+    }
+    const auto before = snapshot(dir.path());
+
+    QCOMPARE(GetPrivateProfileString("A", "k", "def", path), read);
+    const bool written = WritePrivateProfileString("A", "j", "1", path);
+    QCOMPARE(written, !after.isNull());
+    if (written)
+        QCOMPARE(readFile(path), after);
+    else
+        QCOMPARE(snapshot(dir.path()), before);
+
+    struct stat info{};
+    QCOMPARE(::lstat(native.constData(), &info), 0);
+    QCOMPARE(S_ISFIFO(info.st_mode), entry == Entry::Fifo);
+    QCOMPARE(S_ISLNK(info.st_mode), entry == Entry::LinkToDevZero);
+}
+
+// Settings read nineteen keys from one reading; a later change of the file is not
+// seen, and nothing is written until a save.
+void TestPrivateProfile::profileReadOnceServesEveryKey()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("set.ini"));
+    writeFile(path, QByteArrayLiteral("[A]\nk=5\n[B]\nk=6\n"));
+
+    CPrivateProfile profile;
+    QCOMPARE(profile.Load(path), CPrivateProfile::State::Read);
+    writeFile(path, QByteArrayLiteral("[A]\nk=9\n"));
+    QCOMPARE(profile.GetString("A", "k", "def"), QByteArray("5"));
+    QCOMPARE(profile.GetString("B", "k", "def"), QByteArray("6"));
+
+    QVERIFY(profile.SetString("A", "k", "7"));
+    QVERIFY(profile.SetString("C", "k", "8"));
+    QCOMPARE(readFile(path), QByteArray("[A]\nk=9\n"));
+    QVERIFY(profile.Save(path));
+    QCOMPARE(readFile(path), QByteArray("[A]\nk=7\n[B]\nk=6\n[C]\nk=8\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateProfile)

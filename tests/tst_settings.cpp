@@ -2,13 +2,25 @@
 #include "AppDirectory.h"
 #include "AppSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -85,28 +97,42 @@ private Q_SLOTS:
     void save_data();
     void save();
     void saveThenLoad();
+    void userSettingsFilePath_data();
+    void userSettingsFilePath();
+    void readOnlyProgramFolderKeepsTheUsersCopy();
+    void writableProgramFolderIgnoresTheUsersCopy();
+    void strangeFileGivesDefaultsAndStays_data();
+    void strangeFileGivesDefaultsAndStays();
     void failedSave_data();
     void failedSave();
+    void programFolderWithForeignName();
 
 private:
-    QTemporaryDir* m_dir = nullptr;
+    QTemporaryDir* m_dir = nullptr;    // the program's folder
+    QTemporaryDir* m_config = nullptr; // the user's configuration home
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
 };
 
 void TestSettings::init()
 {
     m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
+    m_config = new QTemporaryDir;
+    QVERIFY(m_dir->isValid() && m_config->isValid());
     OverrideAppDirectory(m_dir->path());
+    // No test may reach the real user's configuration.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
     AppSettings = AppSettingsValues{};
 }
 
 void TestSettings::cleanup()
 {
     OverrideAppDirectory(QString());
+    qunsetenv("XDG_CONFIG_HOME");
     AppSettings = AppSettingsValues{};
     delete m_dir;
+    delete m_config;
     m_dir = nullptr;
+    m_config = nullptr;
 }
 
 void TestSettings::missingFileGivesDefaults()
@@ -201,41 +227,250 @@ void TestSettings::saveThenLoad()
     QCOMPARE(fields(AppSettings), fields(unusualValues()));
 }
 
-void TestSettings::failedSave_data()
+void TestSettings::userSettingsFilePath_data()
 {
-    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("path");
 
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("missing folder") << false;
+    QTest::newRow("configuration home") << QByteArray("/srv/cfg") << QByteArray("/home/pupil")
+                                        << QStringLiteral("/srv/cfg/quorvale/set.ini");
+    QTest::newRow("no configuration home")
+        << QByteArray() << QByteArray("/home/pupil")
+        << QStringLiteral("/home/pupil/.config/quorvale/set.ini");
+    QTest::newRow("relative configuration home is ignored")
+        << QByteArray("cfg") << QByteArray("/home/pupil")
+        << QStringLiteral("/home/pupil/.config/quorvale/set.ini");
+    QTest::newRow("no home at all") << QByteArray() << QByteArray() << QString();
 }
 
+void TestSettings::userSettingsFilePath()
+{
+    QFETCH(QByteArray, configHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, path);
+
+    const QByteArray previousHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    qputenv("XDG_CONFIG_HOME", configHome);
+    qputenv("HOME", home);
+    QCOMPARE(UserSettingsFilePath(), path);
+}
+
+// An install the user cannot write: the file beside the program is everyone's default,
+// the user's own copy takes the saves and is read from then on.
+void TestSettings::readOnlyProgramFolderKeepsTheUsersCopy()
+{
+    const QByteArray shipped("; shipped\n[TimeSet]\ntimers=3\n[Other]\nx=1\n");
+    writeFile(settingsPath(), shipped);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(m_dir->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    // Root writes through permission bits; the folder is made to count as read-only.
+    OverrideAppDirectory(m_dir->path(), FolderAccess::ReadOnly);
+    const QString user = m_config->filePath(QStringLiteral("quorvale/set.ini"));
+
+    LoadSettings();
+    QCOMPARE(AppSettings.timerMinutes, 3);
+    QCOMPARE(SettingsFilePath(), user);
+
+    AppSettings = unusualValues();
+    QString reason;
+    QVERIFY2(SaveSettings(&reason), qPrintable(reason));
+    QCOMPARE(readFile(settingsPath()), shipped);
+    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("set.ini")});
+    const QByteArray saved = readFile(user);
+    QVERIFY(saved.startsWith("; shipped\n[TimeSet]\ntimers=25\n"));
+    QVERIFY(saved.contains("[Other]\nx=1\n"));
+
+    // The next start reads the user's copy, also after the shipped file changes.
+    writeFile(settingsPath(), QByteArrayLiteral("[TimeSet]\ntimers=4\n"));
+    AppSettings = AppSettingsValues{};
+    LoadSettings();
+    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+
+    AppSettings.timerMinutes = 30;
+    QVERIFY(SaveSettings());
+    QCOMPARE(readFile(settingsPath()), QByteArray("[TimeSet]\ntimers=4\n"));
+    QVERIFY(readFile(user).contains("timers=30\n"));
+}
+
+// The user's copy is never looked at while the program's folder can be written.
+void TestSettings::writableProgramFolderIgnoresTheUsersCopy()
+{
+    const QString user = m_config->filePath(QStringLiteral("quorvale/set.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(user).path()));
+    writeFile(user, QByteArrayLiteral("[TimeSet]\ntimers=7\n"));
+    writeFile(settingsPath(), QByteArrayLiteral("[TimeSet]\ntimers=3\n"));
+
+    LoadSettings();
+    QCOMPARE(AppSettings.timerMinutes, 3);
+    AppSettings.timerMinutes = 12;
+    QVERIFY(SaveSettings());
+    QVERIFY(readFile(settingsPath()).contains("timers=12\n"));
+    QCOMPARE(readFile(user), QByteArray("[TimeSet]\ntimers=7\n"));
+}
+
+void TestSettings::strangeFileGivesDefaultsAndStays_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("named pipe") << 0;
+    QTest::newRow("link to /dev/zero") << 1;
+    QTest::newRow("beyond the size limit") << 2;
+}
+
+// Start-up neither hangs nor aborts nor waits, and no save replaces what stands there.
+void TestSettings::strangeFileGivesDefaultsAndStays()
+{
+    QFETCH(int, kind);
+
+    const QByteArray native = QFile::encodeName(settingsPath());
+    if (kind == 0)
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == 1)
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    else
+        writeFile(settingsPath(), QByteArray("[TimeSet]\ntimers=3\n") +
+                                      QByteArray(CPrivateProfile::kMaxFileSize, '\n'));
+    const auto before = snapshot(m_dir->path());
+
+    AppSettings = unusualValues();
+    LoadSettings();
+    QCOMPARE(fields(AppSettings), fields(AppSettingsValues{}));
+
+    AppSettings = unusualValues();
+    QString reason;
+    QVERIFY(!SaveSettings(&reason));
+    QVERIFY(reason.contains(QStringLiteral("set.ini")));
+    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestSettings::failedSave_data()
+{
+    QTest::addColumn<bool>("diskFull");
+
+    QTest::newRow("no folder takes the file") << false;
+    QTest::newRow("disk fills part-way") << true;
+}
+
+// A save that cannot finish leaves every file as it was: never a mix of old and new keys.
 void TestSettings::failedSave()
 {
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, diskFull);
 
-    const QString folder = m_dir->filePath(QStringLiteral("program"));
-    if (readOnlyFolder) {
-        QVERIFY(QDir().mkpath(folder));
-        writeFile(folder + QStringLiteral("/set.ini"), QByteArrayLiteral("[TimeSet]\ntimers=3\n"));
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray old("[PicSet]\nautoset=1\n");
+    writeFile(settingsPath(), old);
+    if (!diskFull) {
+        // Read-only program folder, and the configuration home is a file.
+        OverrideAppDirectory(m_dir->path(), FolderAccess::ReadOnly);
+        writeFile(m_config->filePath(QStringLiteral("blocked")), QByteArray());
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(m_config->filePath(QStringLiteral("blocked"))));
     }
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-    if (readOnlyFolder && QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
-        QSKIP("folder permissions do not stop this user's writes (root)");
+    const auto folderBefore = snapshot(m_dir->path());
+    const auto configBefore = snapshot(m_config->path());
 
-    OverrideAppDirectory(folder);
     AppSettings = unusualValues();
-    SaveSettings();
-    QCOMPARE(fields(AppSettings), fields(unusualValues()));
-    if (readOnlyFolder) {
-        QCOMPARE(readFile(folder + QStringLiteral("/set.ini")),
-                 QByteArray("[TimeSet]\ntimers=3\n"));
-        QCOMPARE(entries(folder), QStringList{QStringLiteral("set.ini")});
+    QString reason;
+    bool saved = true;
+    if (diskFull) {
+        // Writes beyond 60 bytes fail with EFBIG, as on a full disk: room for a few more
+        // keys, not for all nineteen.
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit tiny = previous;
+        tiny.rlim_cur = 60;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        });
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        saved = SaveSettings(&reason);
     } else {
-        QCOMPARE(entries(m_dir->path()), QStringList());
+        saved = SaveSettings(&reason);
     }
+
+    QVERIFY(!saved);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    QCOMPARE(snapshot(m_dir->path()), folderBefore);
+    QCOMPARE(snapshot(m_config->path()), configBefore);
+}
+
+// The program unpacked into a folder named in GBK bytes, which are not UTF-8: a copy of
+// this test program, started from there, reads and writes the set.ini beside it.
+void TestSettings::programFolderWithForeignName()
+{
+    if (qEnvironmentVariableIsSet("QUORVALE_FOREIGN_FOLDER_CHILD")) {
+        OverrideAppDirectory(QString());
+        LoadSettings();
+        QCOMPARE(AppSettings.timerMinutes, 17);
+        AppSettings.timerMinutes = 23;
+        QString reason;
+        QVERIFY2(SaveSettings(&reason), qPrintable(reason));
+        return;
+    }
+
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\xD6\xD0\xCE\xC4"; // 中文
+    QByteArray program = folder + "/tst_settings";
+    const QByteArray settings = folder + "/set.ini";
+    const auto writeRaw = [](const QByteArray& path, const QByteArray& content, mode_t mode) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        const bool written = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) ==
+                                            ssize_t(content.size());
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    // Qt cannot name this folder to remove it.
+    const auto removeFolder = qScopeGuard([&] {
+        ::unlink(program.constData());
+        ::unlink(settings.constData());
+        ::rmdir(folder.constData());
+    });
+    QFile self(QCoreApplication::applicationFilePath());
+    QVERIFY(self.open(QIODevice::ReadOnly));
+    QVERIFY(writeRaw(program, self.readAll(), 0700));
+    QVERIFY(writeRaw(settings, QByteArrayLiteral("[TimeSet]\ntimers=17\n"), 0600));
+
+    QByteArrayList environment{QByteArrayLiteral("QUORVALE_FOREIGN_FOLDER_CHILD=1")};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.append(*variable);
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QByteArray silent("-silent");
+    QByteArray function("programFolderWithForeignName");
+    char* argv[] = {program.data(), silent.data(), function.data(), nullptr};
+    pid_t child = 0;
+    QCOMPARE(::posix_spawn(&child, program.constData(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    const int fd = ::open(settings.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    char buffer[256] = {};
+    const ssize_t length = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    QVERIFY(length > 0);
+    QVERIFY(QByteArray(buffer, length).contains("timers=23\n"));
+    // Nothing is left beside them: no temporary file, no probe.
+    QByteArrayList names;
+    if (DIR* listing = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(listing))
+            names.append(entry->d_name);
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (QByteArrayList{".", "..", "set.ini", "tst_settings"}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

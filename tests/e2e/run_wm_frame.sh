@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The built program as a school laptop shows it: a 1366x768 screen with a window
+# manager (openbox), the program unpacked into a folder whose name is GBK bytes (not
+# UTF-8). Checks that the whole window, title bar and borders included, is on the
+# screen at the centred position, and that the set.ini beside the program is read.
+# The screenshot stays in the artefact folder.
+#
+# usage: run_wm_frame.sh PROGRAM ARTEFACT-FOLDER
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PROGRAM ARTEFACT-FOLDER" >&2
+    exit 2
+fi
+program=$1
+art=$2
+failures=0
+ok() { echo "ok - $*"; }
+flunk() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+for tool in Xvfb openbox xdotool xprop xwininfo import convert od; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+[[ -x $program ]] || fail "no program at $program"
+mkdir -p "$art"
+rm -f "$art"/wm-*.png "$art"/wm-*.log
+
+tmp=$(mktemp -d)
+prog_dir=$tmp/$'\xD6\xD0\xCE\xC4' # "中文" in GBK
+xvfb_pid='' wm_pid='' prog_pid=''
+cleanup() {
+    local status=$? pid
+    for pid in "$prog_pid" "$wm_pid" "$xvfb_pid"; do
+        if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir "$prog_dir" "$prog_dir/background"
+cp "$program" "$prog_dir/quorvale"
+for name in main 0 1 2 3 4 5 6 7 8 9; do
+    : >"$prog_dir/background/$name.jpg"
+done
+# No countdown and no music: the paper shows no red countdown text only if this is read.
+printf '[TimeSet]\r\nistimer=0\r\n[Music]\r\nvalues=0\r\n' >"$prog_dir/set.ini"
+
+# --- X server and window manager ---------------------------------------------------
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
+display=
+for ((n = 130; n < 170; n++)); do
+    : >"$tmp/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/wm-xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        [[ -s $tmp/display ]] && display=$n && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ -n $display ]] && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+done
+[[ -n $display ]] || fail "no Xvfb started on displays :130 to :169 (see wm-xvfb.log)"
+export DISPLAY=:$display
+
+openbox --sm-disable >"$art/wm-openbox.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not come up"
+ok "1366x768 screen on $DISPLAY with openbox"
+
+# --- program ------------------------------------------------------------------------
+export QT_QPA_PLATFORM=xcb
+(cd "$prog_dir" && exec ./quorvale) >"$art/wm-program.log" 2>&1 &
+prog_pid=$!
+win=
+for ((i = 0; i < 150; i++)); do
+    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
+    [[ -n $win ]] && break
+    sleep 0.1
+done
+[[ -n $win ]] || fail "no visible window named \"Quorvale\" within 15 s"
+
+# The outer window: the client area plus the frame openbox reports. The program fits
+# its size once the frame is known, so this is read until it settles.
+outer=
+for ((i = 0; i < 100; i++)); do
+    # xwininfo, not xdotool: xdotool counts the frame's offset twice under openbox.
+    read -r X Y WIDTH HEIGHT < <(xwininfo -id "$win" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
+    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+    if [[ -n $extents ]]; then
+        IFS=, read -r left right top bottom <<<"$extents"
+        outer="$((X - left)),$((Y - top)) $((WIDTH + left + right))x$((HEIGHT + top + bottom))"
+        [[ $outer == "171,0 "*"x768" ]] && break
+    fi
+    sleep 0.1
+done
+import -silent -window root "$art/wm-window.png"
+if [[ $outer =~ ^171,0\ ([0-9]+)x768$ && ${BASH_REMATCH[1]} -le 1024 ]]; then
+    ok "outer window at $outer: bottom edge on the screen"
+else
+    flunk "outer window at '${outer:-unknown}'; expected 171,0, at most 1024 wide, 768 high"
+fi
+
+# A paper: without set.ini's istimer=0 its countdown would be drawn in red at the top left.
+xdotool mousemove --sync $((X + 500)) $((Y + 30 + 222)) click 1
+count() { # pixels of the screenshot's rectangle w h x y that pass an awk test on r g b
+    convert "$art/wm-paper.png" -crop "$1x$2+$3+$4" +repage -depth 8 rgb:- |
+        od -An -v -tu1 -w3 | awk "$5 { n++ } END { print n + 0 }"
+}
+title=0 red=0
+for ((i = 0; i < 100; i++)); do
+    import -silent -window root "$art/wm-paper.png"
+    title=$(count 400 60 $((X + 300)) $((Y + 40)) '$1 < 80 && $2 < 80 && $3 < 80')
+    red=$(count 300 40 "$X" $((Y + 20)) '$1 > 150 && $2 < 60 && $3 < 60')
+    ((title > 200)) && break
+    sleep 0.1
+done
+if ((title > 200 && red == 0)); then
+    ok "the set.ini in the GBK-named folder was read (a paper, no countdown)"
+else
+    flunk "paper title pixels $title, countdown pixels $red: set.ini beside the program not read"
+fi
+[[ ! -e /set.ini ]] || flunk "a set.ini appeared at the root"
+
+((failures == 0)) || exit 1
+echo "all checks passed"

@@ -271,7 +271,25 @@ void Tree(QPainter& p, QPointF base, qreal height, bool apples, const QColor& cr
     g.setColorAt(1, crown.darker(118));
     p.setBrush(g);
     p.setPen(QPen(Ink(crown), 2.5));
-    p.drawPath(leaves.simplified());
+    const QPainterPath outline = leaves.simplified();
+    p.drawPath(outline);
+    // Soft light patches and leaf marks give the crown some depth.
+    p.save();
+    p.setClipPath(outline);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 45));
+    p.drawEllipse(QPointF(-1.0 * u, -8.0 * u), 1.6 * u, 1.0 * u);
+    p.drawEllipse(QPointF(-2.6 * u, -6.2 * u), 1.0 * u, 0.7 * u);
+    p.drawEllipse(QPointF(1.6 * u, -6.6 * u), 1.1 * u, 0.7 * u);
+    p.setBrush(QColor(0, 0, 0, 22));
+    p.drawEllipse(QPointF(0, -3.6 * u), 4.4 * u, 1.3 * u);
+    p.restore();
+    p.setPen(QPen(Ink(crown), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF marks[] = {QRectF(-2.8, -6.6, 1.4, 1.0), QRectF(0.8, -8.4, 1.4, 1.0), QRectF(1.4, -5.6, 1.4, 1.0),
+                            QRectF(-1.0, -6.0, 1.4, 1.0)};
+    for (const QRectF& m : marks)
+        p.drawArc(QRectF(m.x() * u, m.y() * u, m.width() * u, m.height() * u), 200 * 16, 140 * 16);
     if (apples) {
         const QPointF spots[] = {{-1.6, -6.2}, {1.2, -7.8}, {1.9, -5.4}, {-0.4, -5.0}, {-0.9, -8.4}};
         for (const QPointF& s : spots)
@@ -908,8 +926,13 @@ void Puppy(QPainter& p, QPointF ground, qreal size)
     p.drawEllipse(QPointF(0.5 * u, -2.8 * u), 3.4 * u, 2.7 * u);
     p.drawEllipse(QPointF(-1.4 * u, -0.4 * u), 0.9 * u, 0.55 * u);
     p.drawEllipse(QPointF(1.8 * u, -0.4 * u), 0.9 * u, 0.55 * u);
-    p.setPen(QPen(Ink(fur), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(3.7 * u, -3.8 * u), QPointF(4.8 * u, -5.3 * u));
+    QPainterPath tail;
+    tail.moveTo(3.4 * u, -3.2 * u);
+    tail.quadTo(4.6 * u, -3.6 * u, 4.9 * u, -5.6 * u);
+    tail.quadTo(4.2 * u, -4.4 * u, 3.2 * u, -4.2 * u);
+    tail.closeSubpath();
+    UseFill(p, fur, 2);
+    p.drawPath(tail);
     UseFill(p, fur);
     p.drawEllipse(QPointF(-1.0 * u, -6.6 * u), 2.9 * u, 2.6 * u);
     UseFill(p, patch, 2);
@@ -1481,6 +1504,70 @@ void Turtle(QPainter& p, QPointF centre, qreal size)
     }
     Eye(p, QPointF(5.2 * u, -1.0 * u), 0.32 * u);
     Smile(p, QPointF(5.3 * u, -0.7 * u), 0.9 * u, 1.4);
+}
+
+void Kite(QPainter& p, QPointF centre, qreal size, const QColor& a, const QColor& b)
+{
+    const qreal u = size / 10.0;
+    p.save();
+    p.setPen(QPen(QColor(120, 110, 130), 1.6));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tail;
+    const QPointF end = centre + QPointF(0, 6.4 * u);
+    tail.moveTo(end);
+    tail.cubicTo(end + QPointF(-3 * u, 4 * u), end + QPointF(3 * u, 7 * u), end + QPointF(-1 * u, 12 * u));
+    p.drawPath(tail);
+    for (int i = 1; i <= 3; ++i) {
+        const qreal t = i / 4.0;
+        const QPointF at = (1 - t) * (1 - t) * (1 - t) * end + 3 * (1 - t) * (1 - t) * t * (end + QPointF(-3 * u, 4 * u)) +
+                           3 * (1 - t) * t * t * (end + QPointF(3 * u, 7 * u)) + t * t * t * (end + QPointF(-1 * u, 12 * u));
+        UseFill(p, i % 2 == 0 ? a : b, 1.4);
+        p.drawPolygon(QPolygonF({at, at + QPointF(-1.2 * u, -0.7 * u), at + QPointF(-1.2 * u, 0.7 * u)}));
+        p.drawPolygon(QPolygonF({at, at + QPointF(1.2 * u, -0.7 * u), at + QPointF(1.2 * u, 0.7 * u)}));
+    }
+    p.restore();
+    const QPointF top = centre + QPointF(0, -5.6 * u);
+    const QPointF left = centre + QPointF(-4.0 * u, -1.2 * u);
+    const QPointF right = centre + QPointF(4.0 * u, -1.2 * u);
+    UseFill(p, a);
+    p.drawPolygon(QPolygonF({top, right, centre + QPointF(0, -1.2 * u)}));
+    p.drawPolygon(QPolygonF({left, end, centre + QPointF(0, -1.2 * u)}));
+    UseFill(p, b);
+    p.drawPolygon(QPolygonF({top, left, centre + QPointF(0, -1.2 * u)}));
+    p.drawPolygon(QPolygonF({right, end, centre + QPointF(0, -1.2 * u)}));
+    p.setPen(QPen(Ink(a), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({top, right, end, left}));
+    p.drawLine(top, end);
+    p.drawLine(left, right);
+}
+
+void Ufo(QPainter& p, QPointF centre, qreal size)
+{
+    Frame f(p, centre, -8);
+    const qreal u = size / 10.0;
+    p.setPen(Qt::NoPen);
+    QLinearGradient beam(0, 0, 0, 6 * u);
+    beam.setColorAt(0, QColor(255, 240, 150, 160));
+    beam.setColorAt(1, QColor(255, 240, 150, 0));
+    p.setBrush(beam);
+    p.drawPolygon(QPolygonF({QPointF(-1.6 * u, 0.8 * u), QPointF(1.6 * u, 0.8 * u), QPointF(3.4 * u, 6 * u),
+                             QPointF(-3.4 * u, 6 * u)}));
+    UseFill(p, QColor(200, 240, 255, 230), 2);
+    p.drawChord(QRectF(-2.4 * u, -3.4 * u, 4.8 * u, 5.0 * u), 0, 180 * 16);
+    // A small green pilot under the dome.
+    UseFill(p, QColor(140, 220, 110), 1.8);
+    p.drawEllipse(QPointF(0, -1.4 * u), 1.1 * u, 1.0 * u);
+    p.setPen(QPen(QColor(90, 160, 70), 1.5));
+    p.drawLine(QPointF(-0.5 * u, -2.3 * u), QPointF(-0.8 * u, -2.9 * u));
+    p.drawLine(QPointF(0.5 * u, -2.3 * u), QPointF(0.8 * u, -2.9 * u));
+    Eye(p, QPointF(-0.4 * u, -1.5 * u), 0.22 * u);
+    Eye(p, QPointF(0.4 * u, -1.5 * u), 0.22 * u);
+    UseFill(p, QColor(160, 170, 200), 2.2);
+    p.drawEllipse(QPointF(0, -0.1 * u), 4.6 * u, 1.3 * u);
+    UseFill(p, QColor(250, 210, 80), 1.4);
+    for (int i = -2; i <= 2; ++i)
+        p.drawEllipse(QPointF(i * 1.7 * u, 0.1 * u), 0.35 * u, 0.35 * u);
 }
 
 void Waves(QPainter& p, qreal top, qreal width, qreal amplitude, qreal wavelength,

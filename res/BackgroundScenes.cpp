@@ -373,8 +373,8 @@ void RainbowDay(QPainter& p)
     Rainbow(p, {70, 772}, 228, 16);
     Cloud(p, {-6, 738}, 130);
     Cloud(p, {240, 742}, 110);
-    Sun(p, {960, 60}, 33, true);
-    Cloud(p, {820, 26}, 70);
+    Sun(p, {950, 62}, 31, true);
+    Cloud(p, {810, 26}, 70);
     HotAirBalloon(p, {86, 236}, 56, QColor(255, 120, 120), QColor(255, 220, 110));
     HotAirBalloon(p, {256, 84}, 26, QColor(120, 190, 250), QColor(250, 250, 255));
     Bird(p, {48, 110}, 22, QColor(90, 110, 140));
@@ -574,7 +574,7 @@ void Fruit(QPainter& p)
              i % 2 == 0 ? QColor(120, 195, 90) : QColor(90, 175, 80));
     }
     Cherries(p, {110, 76}, 48);
-    Grapes(p, {56, 190}, 62);
+    Grapes(p, {56, 180}, 56);
     Strawberry(p, {122, 330}, 56, 12);
     Pear(p, {50, 450}, 64);
     Orange(p, {124, 566}, 34);
@@ -583,12 +583,14 @@ void Fruit(QPainter& p)
     Orange(p, {188, 720}, 30);
     Strawberry(p, {250, 726}, 40, -20);
     Cherries(p, {300, 676}, 34);
-    Watermelon(p, {900, 734}, 56, 10);
-    Pear(p, {982, 712}, 44);
-    Grapes(p, {850, 676}, 34);
-    Strawberry(p, {380, 740}, 26, 30);
-    Orange(p, {640, 740}, 18);
-    Strawberry(p, {780, 744}, 24, -30);
+    Watermelon(p, {918, 738}, 56, 0);
+    Pear(p, {984, 706}, 50);
+    Grapes(p, {852, 672}, 40);
+    Strawberry(p, {390, 728}, 34, 30);
+    Orange(p, {500, 724}, 24);
+    Cherries(p, {580, 688}, 30);
+    Orange(p, {680, 730}, 22);
+    Strawberry(p, {770, 730}, 32, -30);
     Cherries(p, {958, 24}, 36);
     Leaf(p, {935, 28}, 34, 150, QColor(120, 195, 90));
     Leaf(p, {1000, 60}, 30, 60, QColor(90, 175, 80));

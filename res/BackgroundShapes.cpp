@@ -1690,18 +1690,18 @@ void Grapes(QPainter& p, QPointF top, qreal size)
     Leaf(p, top + QPointF(-1.8 * u, 1.2 * u), 3.2 * u, 160, QColor(110, 190, 80));
     const QColor grape(150, 100, 200);
     const int rows[] = {4, 3, 3, 2, 1};
-    qreal y = top.y() + 2.6 * u;
+    qreal y = top.y() + 2.8 * u;
     for (int count : rows) {
         for (int i = 0; i < count; ++i) {
-            const QPointF c(top.x() + 0.4 * u + (i - (count - 1) / 2.0) * 1.7 * u, y);
-            QRadialGradient g(c + QPointF(-0.4 * u, -0.4 * u), 1.4 * u);
+            const QPointF c(top.x() + 0.4 * u + (i - (count - 1) / 2.0) * 2.1 * u, y);
+            QRadialGradient g(c + QPointF(-0.5 * u, -0.5 * u), 1.7 * u);
             g.setColorAt(0, grape.lighter(140));
             g.setColorAt(1, grape);
             p.setBrush(g);
             p.setPen(QPen(Ink(grape), 1.6));
-            p.drawEllipse(c, 0.95 * u, 0.95 * u);
+            p.drawEllipse(c, 1.15 * u, 1.15 * u);
         }
-        y += 1.45 * u;
+        y += 1.8 * u;
     }
 }
 

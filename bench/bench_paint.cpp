@@ -29,7 +29,8 @@ QString g_pictureFolder;
 
 QString PicturePath(const QString& folder, int index)
 {
-    return folder + QStringLiteral("/background/") + QString::number(index) + QStringLiteral(".jpg");
+    return folder + QStringLiteral("/background/") + QString::number(index) +
+           QStringLiteral(".jpg");
 }
 
 // The view over one fixed picture: what every paint costs once the picture is loaded.
@@ -184,7 +185,8 @@ int main(int argc, char* argv[])
     QDir(g_pictureFolder).mkdir(QStringLiteral("background"));
     for (int i = 0; i < 10; ++i) {
         QFile(PicturePath(g_plainFolder, i)).open(QIODevice::WriteOnly);
-        QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/%1.jpg").arg(i), PicturePath(g_pictureFolder, i));
+        QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/%1.jpg").arg(i),
+                    PicturePath(g_pictureFolder, i));
     }
     QFile(g_plainFolder + QStringLiteral("/background/main.jpg")).open(QIODevice::WriteOnly);
     QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/main.jpg"),

@@ -17,12 +17,12 @@ const QSize kPictureSize(1024, 768);
 // title, the score, the two columns of questions and the sentence. The three buttons
 // lie over the paper too. Decorations stay out of all of them.
 const std::array<QRectF, 6> kPaperKeepClear = {
-    QRectF(0, 0, 210, 44),     // countdown
-    QRectF(305, 16, 365, 72),  // title
-    QRectF(705, 48, 210, 76),  // "分数" and the score
+    QRectF(0, 0, 210, 44),      // countdown
+    QRectF(305, 16, 365, 72),   // title
+    QRectF(705, 48, 210, 76),   // "分数" and the score
     QRectF(168, 128, 856, 424), // the two columns
-    QRectF(345, 606, 490, 66), // the sentence
-    QRectF(276, 562, 416, 56), // the buttons
+    QRectF(345, 606, 490, 66),  // the sentence
+    QRectF(276, 562, 416, 56),  // the buttons
 };
 
 bool InPaperKeepClear(const QRectF& box)
@@ -176,8 +176,8 @@ void Space(QPainter& p)
 {
     SceneRandom rnd(33);
     FillVertical(p, kAll, QColor(236, 234, 252), QColor(246, 242, 255));
-    const QColor starColours[] = {QColor(255, 210, 70), QColor(255, 160, 190), QColor(150, 200, 255),
-                                  QColor(190, 160, 250)};
+    const QColor starColours[] = {QColor(255, 210, 70), QColor(255, 160, 190),
+                                  QColor(150, 200, 255), QColor(190, 160, 250)};
     Scatter(rnd, 48, 14, [&](QPointF at, int i) {
         if (i % 3 == 0)
             Sparkle(p, at, 7 + i % 5, starColours[i % 4]);
@@ -227,8 +227,8 @@ void Party(QPainter& p)
 {
     SceneRandom rnd(44);
     FillVertical(p, kAll, QColor(255, 251, 238), QColor(255, 246, 236));
-    const std::vector<QColor> bright = {QColor(245, 95, 95),  QColor(255, 190, 60),
-                                        QColor(90, 180, 240), QColor(120, 200, 100),
+    const std::vector<QColor> bright = {QColor(245, 95, 95),   QColor(255, 190, 60),
+                                        QColor(90, 180, 240),  QColor(120, 200, 100),
                                         QColor(240, 130, 200), QColor(160, 120, 230)};
     Scatter(rnd, 70, 8, [&](QPointF at, int i) {
         SceneRandom one(std::uint32_t(i) * 7919u + 5u);
@@ -242,8 +242,8 @@ void Party(QPainter& p)
         QPointF centre;
         qreal radius;
         int colour;
-    } balloons[] = {{{48, 128}, 30, 0}, {{124, 168}, 32, 2}, {{58, 238}, 33, 1},
-                    {{132, 292}, 30, 4}, {{62, 360}, 32, 3}, {{126, 420}, 28, 5}};
+    } balloons[] = {{{48, 128}, 30, 0},  {{124, 168}, 32, 2}, {{58, 238}, 33, 1},
+                    {{132, 292}, 30, 4}, {{62, 360}, 32, 3},  {{126, 420}, 28, 5}};
     for (const auto& b : balloons)
         Balloon(p, b.centre, b.radius, bright[std::size_t(b.colour)], hand);
     Balloon(p, {254, 82}, 24, bright[4], {262, 150});
@@ -392,8 +392,8 @@ void RainbowDay(QPainter& p)
 void Pattern(QPainter& p)
 {
     p.fillRect(kAll, QColor(253, 252, 247));
-    const QColor tiles[] = {QColor(255, 120, 120), QColor(255, 190, 70), QColor(110, 200, 120),
-                            QColor(90, 170, 240), QColor(180, 130, 230), QColor(250, 150, 200)};
+    const QColor tiles[] = {QColor(255, 120, 120), QColor(255, 190, 70),  QColor(110, 200, 120),
+                            QColor(90, 170, 240),  QColor(180, 130, 230), QColor(250, 150, 200)};
     const QColor grounds[] = {QColor(255, 236, 236), QColor(255, 244, 220), QColor(230, 248, 232),
                               QColor(226, 240, 255), QColor(240, 232, 252), QColor(255, 234, 244)};
     // One tile of the quilt: a pale square with one bright shape on it.
@@ -409,16 +409,18 @@ void Pattern(QPainter& p)
             p.drawEllipse(c, cell * 0.32, cell * 0.32);
             break;
         case 1:
-            p.drawPolygon(QPolygonF({c + QPointF(0, -cell * 0.33), c + QPointF(cell * 0.33, cell * 0.28),
-                                     c + QPointF(-cell * 0.33, cell * 0.28)}));
+            p.drawPolygon(
+                QPolygonF({c + QPointF(0, -cell * 0.33), c + QPointF(cell * 0.33, cell * 0.28),
+                           c + QPointF(-cell * 0.33, cell * 0.28)}));
             break;
         case 2:
-            p.drawRoundedRect(QRectF(c.x() - cell * 0.27, c.y() - cell * 0.27, cell * 0.54, cell * 0.54),
-                              cell * 0.09, cell * 0.09);
+            p.drawRoundedRect(
+                QRectF(c.x() - cell * 0.27, c.y() - cell * 0.27, cell * 0.54, cell * 0.54),
+                cell * 0.09, cell * 0.09);
             break;
         case 3:
-            p.drawChord(QRectF(c.x() - cell * 0.34, c.y() - cell * 0.22, cell * 0.68, cell * 0.68), 0,
-                        180 * 16);
+            p.drawChord(QRectF(c.x() - cell * 0.34, c.y() - cell * 0.22, cell * 0.68, cell * 0.68),
+                        0, 180 * 16);
             break;
         default:
             Star(p, c, cell * 0.34, fill, (col + row) * 10.0);
@@ -443,9 +445,10 @@ void Pattern(QPainter& p)
     }
     p.setPen(QPen(QColor(120, 110, 160), 3));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(-2, 44), QPointF(160, 44), QPointF(160, 676), QPointF(1030, 676)}));
-    p.drawPolyline(QPolygonF({QPointF(676, -2), QPointF(676, 40), QPointF(916, 40), QPointF(916, 120),
-                              QPointF(1030, 120)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(-2, 44), QPointF(160, 44), QPointF(160, 676), QPointF(1030, 676)}));
+    p.drawPolyline(QPolygonF({QPointF(676, -2), QPointF(676, 40), QPointF(916, 40),
+                              QPointF(916, 120), QPointF(1030, 120)}));
     // A few dots scattered on the light part, well away from the text.
     const QPointF dots[] = {{240, 100}, {690, 100}, {600, 590}, {900, 640}, {200, 620}, {960, 580}};
     for (std::size_t i = 0; i < std::size(dots); ++i) {
@@ -466,7 +469,8 @@ void ClockFace(QPainter& p, QPointF centre, qreal radius)
     for (int i = 0; i < 12; ++i) {
         const qreal a = i * 30.0 * std::numbers::pi / 180.0;
         const QPointF dir(std::cos(a), std::sin(a));
-        p.drawLine(centre + dir * radius * (i % 3 == 0 ? 0.58 : 0.66), centre + dir * radius * 0.72);
+        p.drawLine(centre + dir * radius * (i % 3 == 0 ? 0.58 : 0.66),
+                   centre + dir * radius * 0.72);
     }
     p.setPen(QPen(QColor(60, 60, 80), 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre, centre + QPointF(0, -radius * 0.5));
@@ -482,9 +486,11 @@ void PaperPlane(QPainter& p, QPointF centre, qreal size)
     p.rotate(-12);
     UseFill(p, QColor(255, 255, 255), 2);
     p.setPen(QPen(QColor(120, 150, 200), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(QPolygonF({QPointF(size / 2, 0), QPointF(-size / 2, -size * 0.32), QPointF(-size * 0.2, 0)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(size / 2, 0), QPointF(-size / 2, -size * 0.32), QPointF(-size * 0.2, 0)}));
     p.setBrush(QColor(220, 232, 250));
-    p.drawPolygon(QPolygonF({QPointF(size / 2, 0), QPointF(-size * 0.2, 0), QPointF(-size * 0.34, size * 0.24)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(size / 2, 0), QPointF(-size * 0.2, 0), QPointF(-size * 0.34, size * 0.24)}));
     p.setPen(QPen(QColor(150, 170, 210), 2, Qt::DashLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath trail;
@@ -667,8 +673,8 @@ void Menu(QPainter& p)
 }
 
 using SceneFunction = void (*)(QPainter&);
-const SceneFunction kPaperScenes[kPaperPictureCount] = {Meadow, UnderTheSea, Space,      Party,   Winter,
-                                                        Autumn, RainbowDay,  Pattern,    School,  Fruit};
+const SceneFunction kPaperScenes[kPaperPictureCount] = {
+    Meadow, UnderTheSea, Space, Party, Winter, Autumn, RainbowDay, Pattern, School, Fruit};
 
 QImage Draw(SceneFunction scene)
 {

@@ -105,24 +105,6 @@ void FillVertical(QPainter& p, const QRectF& area, const QColor& top, const QCol
     p.fillRect(area, g);
 }
 
-void LightPanel(QPainter& p, const QRectF& area, const QColor& colour, qreal radius, qreal feather)
-{
-    // Rings of falling opacity outside the solid panel make a soft edge.
-    p.save();
-    p.setPen(Qt::NoPen);
-    const int steps = 12;
-    for (int i = steps; i >= 1; --i) {
-        const qreal grow = feather * i / steps;
-        QColor c = colour;
-        c.setAlphaF(0.22 * (1.0 - qreal(i) / (steps + 1)));
-        p.setBrush(c);
-        p.drawRoundedRect(area.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-    p.setBrush(colour);
-    p.drawRoundedRect(area, radius, radius);
-    p.restore();
-}
-
 // ---------------------------------------------------------------------------------
 // Landscape
 
@@ -846,32 +828,6 @@ void Chick(QPainter& p, QPointF ground, qreal size, bool facingRight)
     p.restore();
 }
 
-void Duck(QPainter& p, QPointF waterline, qreal size)
-{
-    const qreal u = size / 10.0;
-    Frame f(p, waterline);
-    const QColor yellow(255, 220, 80);
-    QPainterPath body;
-    body.moveTo(-4.5 * u, -2.5 * u);
-    body.quadTo(-3.5 * u, 0.5 * u, 0, 0.3 * u);
-    body.quadTo(3.8 * u, 0.3 * u, 3.8 * u, -2.0 * u);
-    body.quadTo(2.0 * u, -3.6 * u, -2.0 * u, -3.0 * u);
-    body.quadTo(-3.8 * u, -3.4 * u, -4.5 * u, -2.5 * u);
-    UseFill(p, yellow);
-    p.drawPath(body);
-    p.drawEllipse(QPointF(2.4 * u, -5.0 * u), 1.9 * u, 1.8 * u);
-    QPainterPath beak;
-    beak.moveTo(3.9 * u, -5.2 * u);
-    beak.quadTo(5.8 * u, -5.3 * u, 5.6 * u, -4.6 * u);
-    beak.quadTo(4.8 * u, -4.1 * u, 3.9 * u, -4.4 * u);
-    beak.closeSubpath();
-    UseFill(p, QColor(250, 140, 40), 1.5);
-    p.drawPath(beak);
-    UseFill(p, yellow.darker(110), 1.8);
-    p.drawChord(QRectF(-2.8 * u, -3.4 * u, 4.0 * u, 2.6 * u), 0, -180 * 16);
-    Eye(p, QPointF(2.9 * u, -5.5 * u), 0.35 * u);
-}
-
 void Cat(QPainter& p, QPointF ground, qreal size)
 {
     const qreal u = size / 10.0;
@@ -1236,7 +1192,7 @@ void Ruler(QPainter& p, QPointF start, qreal length, qreal angle)
     const int ticks = 20;
     for (int i = 1; i < ticks; ++i) {
         const qreal x = length * i / ticks;
-        const qreal h = i % 5 == 0 ? w * 0.5 : (i % 5 == 0 ? w * 0.4 : w * 0.28);
+        const qreal h = i % 5 == 0 ? w * 0.5 : w * 0.28;
         p.drawLine(QPointF(x, 0), QPointF(x, h));
     }
 }
@@ -1403,31 +1359,6 @@ void SchoolHouse(QPainter& p, QPointF ground, qreal width)
     p.drawEllipse(QPointF(0, -4.1 * u), 0.55 * u, 0.55 * u);
 }
 
-void Boat(QPainter& p, QPointF waterline, qreal size)
-{
-    const qreal u = size / 10.0;
-    Frame f(p, waterline);
-    p.setPen(QPen(QColor(130, 90, 60), 2.5));
-    p.drawLine(QPointF(0, -1.0 * u), QPointF(0, -9.0 * u));
-    UseFill(p, QColor(255, 250, 240));
-    p.drawPolygon(QPolygonF(
-        {QPointF(0.3 * u, -8.8 * u), QPointF(4.0 * u, -2.2 * u), QPointF(0.3 * u, -2.2 * u)}));
-    UseFill(p, QColor(255, 140, 120));
-    p.drawPolygon(QPolygonF(
-        {QPointF(-0.3 * u, -7.5 * u), QPointF(-3.2 * u, -2.2 * u), QPointF(-0.3 * u, -2.2 * u)}));
-    QPainterPath hull;
-    hull.moveTo(-5.0 * u, -1.6 * u);
-    hull.lineTo(5.2 * u, -1.6 * u);
-    hull.quadTo(4.4 * u, 0.8 * u, 3.0 * u, 0.8 * u);
-    hull.lineTo(-3.2 * u, 0.8 * u);
-    hull.quadTo(-4.4 * u, 0.8 * u, -5.0 * u, -1.6 * u);
-    UseFill(p, QColor(80, 140, 220));
-    p.drawPath(hull);
-    UseFill(p, Qt::white, 1.5);
-    for (qreal x : {-2.5, 0.0, 2.5})
-        p.drawEllipse(QPointF(x * u, -0.5 * u), 0.45 * u, 0.45 * u);
-}
-
 void HotAirBalloon(QPainter& p, QPointF centre, qreal radius, const QColor& a, const QColor& b)
 {
     Frame f(p, centre);
@@ -1587,25 +1518,6 @@ void Ufo(QPainter& p, QPointF centre, qreal size)
     UseFill(p, QColor(250, 210, 80), 1.4);
     for (int i = -2; i <= 2; ++i)
         p.drawEllipse(QPointF(i * 1.7 * u, 0.1 * u), 0.35 * u, 0.35 * u);
-}
-
-void Waves(QPainter& p, qreal top, qreal width, qreal amplitude, qreal wavelength,
-           const QColor& colour, qreal bottom)
-{
-    QPainterPath w;
-    w.moveTo(-10, bottom);
-    w.lineTo(-10, top);
-    for (qreal x = -10; x < width + wavelength; x += wavelength) {
-        w.quadTo(x + wavelength / 4, top - amplitude, x + wavelength / 2, top);
-        w.quadTo(x + wavelength * 3 / 4, top + amplitude, x + wavelength, top);
-    }
-    w.lineTo(width + wavelength, bottom);
-    w.closeSubpath();
-    p.save();
-    p.setBrush(colour);
-    p.setPen(QPen(colour.lighter(125), 3));
-    p.drawPath(w);
-    p.restore();
 }
 
 // ---------------------------------------------------------------------------------

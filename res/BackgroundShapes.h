@@ -27,10 +27,8 @@ private:
 QColor Ink(const QColor& fill); // the outline colour that goes with a fill
 void UseFill(QPainter& p, const QColor& fill, qreal outline = 2.5);
 
-// A vertical wash from one colour to another over the whole picture.
+// A vertical wash from one colour to another over an area.
 void FillVertical(QPainter& p, const QRectF& area, const QColor& top, const QColor& bottom);
-// Fades whatever lies under a rounded area into a light colour, leaving the edges bright.
-void LightPanel(QPainter& p, const QRectF& area, const QColor& colour, qreal radius, qreal feather);
 
 // Landscape
 void Cloud(QPainter& p, QPointF centre, qreal width, const QColor& colour = QColor(255, 255, 255));
@@ -70,7 +68,6 @@ void Shell(QPainter& p, QPointF centre, qreal size, const QColor& colour);
 void Crab(QPainter& p, QPointF centre, qreal size);
 void Rabbit(QPainter& p, QPointF ground, qreal size);
 void Chick(QPainter& p, QPointF ground, qreal size, bool facingRight);
-void Duck(QPainter& p, QPointF waterline, qreal size);
 void Cat(QPainter& p, QPointF ground, qreal size);
 void Puppy(QPainter& p, QPointF ground, qreal size);
 void Snowman(QPainter& p, QPointF ground, qreal size);
@@ -93,14 +90,11 @@ void Abacus(QPainter& p, const QRectF& frame);
 void Scales(QPainter& p, QPointF base, qreal size);
 void Satchel(QPainter& p, const QRectF& body, const QColor& colour);
 void SchoolHouse(QPainter& p, QPointF ground, qreal width);
-void Boat(QPainter& p, QPointF waterline, qreal size);
 void HotAirBalloon(QPainter& p, QPointF centre, qreal radius, const QColor& a, const QColor& b);
 void Jellyfish(QPainter& p, QPointF centre, qreal size, const QColor& colour);
 void Turtle(QPainter& p, QPointF centre, qreal size);
 void Kite(QPainter& p, QPointF centre, qreal size, const QColor& a, const QColor& b);
 void Ufo(QPainter& p, QPointF centre, qreal size);
-void Waves(QPainter& p, qreal top, qreal width, qreal amplitude, qreal wavelength,
-           const QColor& colour, qreal bottom);
 
 // Fruit
 void Orange(QPainter& p, QPointF centre, qreal radius);

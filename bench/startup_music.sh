@@ -149,7 +149,8 @@ for setting in 1 0; do
     before=$(ticks)
     sleep 10
     after=$(ticks)
-    threads=$(ls "/proc/$prog_pid/task" | wc -l)
+    tasks=("/proc/$prog_pid/task"/*)
+    threads=${#tasks[@]}
     stop_program
     awk -v s="$setting" -v t=$((after - before)) -v hz="$hz" -v n="$threads" 'BEGIN {
         printf "processor on the menu screen, music %s: %.1f%% of one core (%d threads)\n",

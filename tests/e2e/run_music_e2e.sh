@@ -90,7 +90,11 @@ running() {
 # output keeps running to the output's clock: its count of waits goes on rising. (The
 # thread may stay, idle, in GStreamer's pool after its player has gone.)
 holds_tune() {
-    ls -l "/proc/$prog_pid/fd" 2>/dev/null | grep -q '/Rizadu\.mp3$'
+    local fd
+    for fd in /proc/"$prog_pid"/fd/*; do
+        [[ $(readlink "$fd" 2>/dev/null) == */Rizadu.mp3 ]] && return 0
+    done
+    return 1
 }
 feeder_waits() {
     local task
@@ -122,7 +126,7 @@ menu_shown() {
 
 # run CASE MUSIC-SETTING WITH-TUNE(yes/no) EXPECT-PLAYING(yes/no)
 run() {
-    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' i started waited status before
+    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' i started waited status before key value
     mkdir -p "$dir/background"
     cp "$program" "$dir/quorvale"
     [[ $with_tune == yes ]] && cp "$tune" "$dir/Rizadu.mp3"
@@ -148,7 +152,13 @@ run() {
         flunk "$name: no visible window named \"Quorvale\" within 15 s"
         return
     fi
-    eval "$(xdotool getwindowgeometry --shell "$win" | awk -F= '$1 == "X" { print "win_x=" $2 } $1 == "Y" { print "win_y=" $2 }')"
+    win_x='' win_y=''
+    while IFS='=' read -r key value; do
+        case $key in
+        X) win_x=$value ;;
+        Y) win_y=$value ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$win")
     for ((i = 0; i < 100; i++)); do
         menu_shown "$name" && break
         sleep 0.1

@@ -32,6 +32,7 @@ bool CanOpen(const QString& path)
 CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("背景图设置"));
+    SetDialogFrame(this);
     setFont(DialogTemplateFont());
     setFixedSize(DialogUnitsToPixels(0, 0, 365, 176).size());
 

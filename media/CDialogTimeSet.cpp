@@ -13,6 +13,7 @@
 CDialogTimeSet::CDialogTimeSet(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("时间设置"));
+    SetDialogFrame(this);
     setFont(DialogTemplateFont());
     setFixedSize(DialogUnitsToPixels(0, 0, 252, 146).size());
 

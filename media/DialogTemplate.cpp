@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 
 #include <QGroupBox>
+#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -23,6 +24,12 @@ QFont DialogTemplateFont()
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     return font;
+}
+
+void SetDialogFrame(QWidget* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 QRect DialogUnitsToPixels(int x, int y, int cx, int cy)

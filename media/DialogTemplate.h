@@ -14,6 +14,9 @@ class QWidget;
 // average character is 6 x 12 px: 1.5 px per dialog unit each way.
 QFont DialogTemplateFont();
 
+// A modal frame with a title bar and a close box only; the size is fixed.
+void SetDialogFrame(QWidget* dialog);
+
 // A control's rectangle given in dialog units (left, top, width, height). The corners
 // are converted each, rounding halves up as the dialog manager does, so neighbours that
 // touch in units still touch in pixels.

@@ -138,6 +138,17 @@ enum class SaveStep
     MusicOff
 };
 
+// The widgets that Tab visits, in order, from the dialog's first child on.
+QList<QWidget*> tabStops(QDialog& dialog)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0)
+            stops.append(w);
+    }
+    return stops;
+}
+
 void showDialog(QDialog& dialog)
 {
     dialog.show();
@@ -200,6 +211,9 @@ void TestDialogs::templateLayout()
     QCOMPARE(time.LabelFrameRect(), QRect(17, 135, 345, 42));
     QCOMPARE(time.minutesSlider()->tickPosition(), QSlider::NoTicks);
     QCOMPARE(time.font().family(), QStringLiteral("宋体"));
+    QCOMPARE(tabStops(time),
+             (QList<QWidget*>{time.okButton(), time.cancelButton(), time.timerYes(),
+                              time.timerNo(), time.minutesSlider()}));
 
     CDialogBei background;
     QCOMPARE(background.windowTitle(), QStringLiteral("背景图设置"));
@@ -209,6 +223,11 @@ void TestDialogs::templateLayout()
     QCOMPARE(background.PreviewRect(), QRect(200, 21, 337, 201));
     QCOMPARE(background.picList()->geometry().topLeft(), QPoint(23, 99));
     QCOMPARE(background.picList()->width(), 160);
+    QCOMPARE(tabStops(background),
+             (QList<QWidget*>{background.okButton(), background.cancelButton(),
+                              background.picList(), background.autoRotate(),
+                              background.fixedPicture(), background.musicOn(),
+                              background.musicOff()}));
 
     QStringList texts;
     QList<int> data;

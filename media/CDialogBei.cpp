@@ -6,7 +6,6 @@
 #include "DialogTemplate.h"
 #include "Music.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -49,18 +48,19 @@ CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
     listCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picList = new QComboBox(this);
-    // The template's height is that of the list when dropped; closed, the box is as
-    // high as its font needs.
+    // The template's height is that of the dropped list; closed, the box is as high as
+    // its font needs.
     const QRect listArea = DialogUnitsToPixels(15, 66, 107, 75);
-    const int closedHeight = m_picList->sizeHint().height();
-    m_picList->setGeometry(listArea.x(), listArea.y(), listArea.width(), closedHeight);
+    m_picList->setGeometry(listArea.x(), listArea.y(), listArea.width(),
+                           m_picList->sizeHint().height());
 
     m_autoRotate = new QRadioButton(QStringLiteral("自动轮换"), this);
     m_autoRotate->setGeometry(DialogUnitsToPixels(16, 22, 103, 13));
     m_fixedPicture = new QRadioButton(QStringLiteral("指定背景图"), this);
     m_fixedPicture->setGeometry(DialogUnitsToPixels(16, 37, 103, 13));
 
-    m_preview = AddGroupBox(this, QStringLiteral("背景图预览"), DialogUnitsToPixels(133, 7, 225, 141));
+    m_preview =
+        AddGroupBox(this, QStringLiteral("背景图预览"), DialogUnitsToPixels(133, 7, 225, 141));
 
     AddGroupBox(this, QStringLiteral("背景音乐开关"), DialogUnitsToPixels(7, 92, 122, 55));
     m_musicOn = new QRadioButton(QStringLiteral("开"), this);
@@ -77,10 +77,6 @@ CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
     music->addButton(m_musicOff);
 
     OnInitDialog();
-
-    const int rowHeight = m_picList->view()->sizeHintForRow(0);
-    if (rowHeight > 0)
-        m_picList->setMaxVisibleItems(std::max(1, (listArea.height() - closedHeight) / rowHeight));
 
     connect(m_okButton, &QPushButton::clicked, this, &CDialogBei::OnConfirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);

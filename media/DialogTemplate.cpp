@@ -3,10 +3,12 @@
 #include "AppSettings.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
-#include <QWidget>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace {
 // Base units of the template font: 6 px across, 12 px down.
@@ -43,15 +45,13 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
 
 QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect)
 {
-    // One plain style per dialog, owned by it, shared by its group boxes.
-    const QString styleName = QStringLiteral("groupBoxFrameStyle");
-    auto* frameStyle = dialog->findChild<QStyle*>(styleName, Qt::FindDirectChildrenOnly);
+    // One plain style for all such boxes, owned by the application so that it outlives
+    // every dialog.
+    static QPointer<QStyle> frameStyle;
     if (frameStyle == nullptr) {
         frameStyle = QStyleFactory::create(QStringLiteral("Windows"));
-        if (frameStyle != nullptr) {
-            frameStyle->setObjectName(styleName);
-            frameStyle->setParent(dialog);
-        }
+        if (frameStyle != nullptr)
+            frameStyle->setParent(QCoreApplication::instance());
     }
     auto* box = new QGroupBox(title, dialog);
     if (frameStyle != nullptr)
@@ -65,6 +65,7 @@ bool SaveSettingsOrTell()
     QString reason;
     if (SaveSettings(&reason))
         return true;
-    AfxMessageBox(QStringLiteral("设置未能保存到文件。\n%1\n新的设置在本次运行中仍然有效。").arg(reason));
+    AfxMessageBox(
+        QStringLiteral("设置未能保存到文件。\n%1\n新的设置在本次运行中仍然有效。").arg(reason));
     return false;
 }

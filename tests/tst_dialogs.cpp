@@ -94,8 +94,7 @@ private:
 };
 
 // Answers the modal dialog that the next call opens, from inside its event loop.
-template <typename Dialog>
-void answerNextDialog(std::function<void(Dialog&)> answer)
+template <typename Dialog> void answerNextDialog(std::function<void(Dialog&)> answer)
 {
     QTimer::singleShot(0, [answer] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -124,8 +123,12 @@ void endWith(QDialog& dialog, Ending ending)
         }
         break;
     }
-    case Ending::EscapeKey: QTest::keyClick(&dialog, Qt::Key_Escape); break;
-    case Ending::CloseBox: dialog.close(); break;
+    case Ending::EscapeKey:
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        break;
+    case Ending::CloseBox:
+        dialog.close();
+        break;
     }
 }
 
@@ -211,9 +214,8 @@ void TestDialogs::templateLayout()
     QCOMPARE(time.LabelFrameRect(), QRect(17, 135, 345, 42));
     QCOMPARE(time.minutesSlider()->tickPosition(), QSlider::NoTicks);
     QCOMPARE(time.font().family(), QStringLiteral("宋体"));
-    QCOMPARE(tabStops(time),
-             (QList<QWidget*>{time.okButton(), time.cancelButton(), time.timerYes(),
-                              time.timerNo(), time.minutesSlider()}));
+    QCOMPARE(tabStops(time), (QList<QWidget*>{time.okButton(), time.cancelButton(), time.timerYes(),
+                                              time.timerNo(), time.minutesSlider()}));
 
     CDialogBei background;
     QCOMPARE(background.windowTitle(), QStringLiteral("背景图设置"));
@@ -223,11 +225,11 @@ void TestDialogs::templateLayout()
     QCOMPARE(background.PreviewRect(), QRect(200, 21, 337, 201));
     QCOMPARE(background.picList()->geometry().topLeft(), QPoint(23, 99));
     QCOMPARE(background.picList()->width(), 160);
-    QCOMPARE(tabStops(background),
-             (QList<QWidget*>{background.okButton(), background.cancelButton(),
-                              background.picList(), background.autoRotate(),
-                              background.fixedPicture(), background.musicOn(),
-                              background.musicOff()}));
+    QCOMPARE(
+        tabStops(background),
+        (QList<QWidget*>{background.okButton(), background.cancelButton(), background.picList(),
+                         background.autoRotate(), background.fixedPicture(), background.musicOn(),
+                         background.musicOff()}));
 
     QStringList texts;
     QList<int> data;
@@ -235,12 +237,11 @@ void TestDialogs::templateLayout()
         texts.append(background.picList()->itemText(i));
         data.append(background.picList()->itemData(i).toInt());
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("无背景"), QStringLiteral("0.jpg"),
-                                 QStringLiteral("1.jpg"), QStringLiteral("2.jpg"),
-                                 QStringLiteral("3.jpg"), QStringLiteral("4.jpg"),
-                                 QStringLiteral("5.jpg"), QStringLiteral("6.jpg"),
-                                 QStringLiteral("7.jpg"), QStringLiteral("8.jpg"),
-                                 QStringLiteral("9.jpg")}));
+    QCOMPARE(texts, (QStringList{
+                        QStringLiteral("无背景"), QStringLiteral("0.jpg"), QStringLiteral("1.jpg"),
+                        QStringLiteral("2.jpg"), QStringLiteral("3.jpg"), QStringLiteral("4.jpg"),
+                        QStringLiteral("5.jpg"), QStringLiteral("6.jpg"), QStringLiteral("7.jpg"),
+                        QStringLiteral("8.jpg"), QStringLiteral("9.jpg")}));
     QCOMPARE(data, (QList<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
     // Both open with the focus on "确定", their first tab stop.
@@ -280,7 +281,8 @@ void TestDialogs::timeDialogOpens()
     AppSettings.timerMinutes = minutes;
     CDialogTimeSet dialog;
     // Until the slider first shows, the label holds the stored number in its first wording.
-    QCOMPARE(dialog.minutesLabel()->text(), QStringLiteral("你设定的答题时间为:%1分钟").arg(minutes));
+    QCOMPARE(dialog.minutesLabel()->text(),
+             QStringLiteral("你设定的答题时间为:%1分钟").arg(minutes));
 
     showDialog(dialog);
     QCOMPARE(dialog.timerYes()->isChecked(), yesChecked);
@@ -305,8 +307,8 @@ void TestDialogs::timeDialogFollowsSlider_data()
     QTest::addColumn<int>("minutes");
 
     QTest::newRow("dragged to 25") << true << QList<int>{} << false << 25;
-    QTest::newRow("three pages up") << false << QList<int>{Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp}
-                                    << false << 25;
+    QTest::newRow("three pages up")
+        << false << QList<int>{Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp} << false << 25;
     QTest::newRow("End") << false << QList<int>{Qt::Key_End} << false << 30;
     QTest::newRow("否, then Home") << false << QList<int>{Qt::Key_Home} << true << 1;
 }
@@ -387,8 +389,8 @@ void TestDialogs::timeDialogPaint()
     const QRgb blue = CDialogTimeSet::kLabelColour;
 
     // The panel: black one-pixel outline, light blue inside, also around the label.
-    for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(),
-                                frame.bottomRight()})
+    for (const QPoint corner :
+         {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
         QCOMPARE(image.pixel(corner), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(frame.left() + 1, frame.center().y()), blue);
     QCOMPARE(image.pixel(frame.right() - 1, frame.center().y()), blue);
@@ -421,9 +423,11 @@ void TestDialogs::backgroundDialogOpens_data()
     QTest::addColumn<QString>("selected"); // empty: no selection
     QTest::addColumn<bool>("musicChecked");
 
-    QTest::newRow("rotating, 3.jpg, music on") << 1 << 3 << 1 << true << QStringLiteral("3.jpg") << true;
+    QTest::newRow("rotating, 3.jpg, music on")
+        << 1 << 3 << 1 << true << QStringLiteral("3.jpg") << true;
     QTest::newRow("fixed, 12 selects nothing, off") << 0 << 12 << 0 << false << QString() << false;
-    QTest::newRow("fixed, no picture, music 2 is off") << 0 << -1 << 2 << false << QStringLiteral("无背景") << false;
+    QTest::newRow("fixed, no picture, music 2 is off")
+        << 0 << -1 << 2 << false << QStringLiteral("无背景") << false;
     QTest::newRow("autoSet 2 is fixed") << 2 << 9 << 1 << false << QStringLiteral("9.jpg") << true;
 }
 
@@ -511,7 +515,8 @@ void TestDialogs::musicClicks_data()
     QTest::newRow("关 then 取消") << 1 << QStringList{QStringLiteral("关")} << 0;
     QTest::newRow("开 while on") << 1 << QStringList{QStringLiteral("开")} << 1;
     QTest::newRow("关 while off") << 0 << QStringList{QStringLiteral("关")} << 0;
-    QTest::newRow("关 then 开") << 1 << QStringList{QStringLiteral("关"), QStringLiteral("开")} << 1;
+    QTest::newRow("关 then 开") << 1 << QStringList{QStringLiteral("关"), QStringLiteral("开")}
+                                << 1;
 }
 
 void TestDialogs::musicClicks()
@@ -596,8 +601,8 @@ void TestDialogs::preview()
         QVERIFY(near(image.pixel(rc.right() - 4, rc.bottom() - 4), BottomRight));
         QVERIFY(!near(image.pixel(rc.left() + 4, rc.top() - 4), TopLeft)); // nothing above it
     } else {
-        for (const QPoint p : {centre, QPoint(rc.left() + 4, rc.top() + 4),
-                               QPoint(rc.right() - 4, rc.bottom() - 4)})
+        for (const QPoint p :
+             {centre, QPoint(rc.left() + 4, rc.top() + 4), QPoint(rc.right() - 4, rc.bottom() - 4)})
             QCOMPARE(image.pixel(p), CDialogBei::kNoPictureColour);
         QCOMPARE(image.pixel(centre.x(), rc.top()), qRgb(0, 0, 0));
         QCOMPARE(image.pixel(centre.x(), rc.top() + 1), CDialogBei::kNoPictureColour);
@@ -652,9 +657,9 @@ void TestDialogs::missingPictureOnePerSelection()
     QCoreApplication::processEvents();
     QCOMPARE(env.messages.size(), std::size_t(1));
 
-    QTest::keyClick(dialog.picList(), Qt::Key_Down);  // 4.jpg, missing too
-    QTest::keyClick(dialog.picList(), Qt::Key_Up);    // 3.jpg again: a new selection
-    QTest::keyClick(dialog.picList(), Qt::Key_Up);    // 2.jpg is there
+    QTest::keyClick(dialog.picList(), Qt::Key_Down); // 4.jpg, missing too
+    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 3.jpg again: a new selection
+    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 2.jpg is there
     QCOMPARE(env.messages.size(), std::size_t(3));
     QVERIFY(env.messages[1].text.contains(QStringLiteral("4.jpg")));
 
@@ -712,10 +717,18 @@ void TestDialogs::failedSave()
     {
         FullDisk full;
         switch (step) {
-        case SaveStep::TimeConfirm: time.okButton()->click(); break;
-        case SaveStep::BackgroundConfirm: background.okButton()->click(); break;
-        case SaveStep::MusicOn: background.musicOn()->click(); break;
-        case SaveStep::MusicOff: background.musicOff()->click(); break;
+        case SaveStep::TimeConfirm:
+            time.okButton()->click();
+            break;
+        case SaveStep::BackgroundConfirm:
+            background.okButton()->click();
+            break;
+        case SaveStep::MusicOn:
+            background.musicOn()->click();
+            break;
+        case SaveStep::MusicOff:
+            background.musicOff()->click();
+            break;
         }
     }
 
@@ -738,8 +751,12 @@ void TestDialogs::failedSave()
         QCOMPARE(AppSettings.autoSet, 0);
         QCOMPARE(AppSettings.picIndex, -1);
         break;
-    case SaveStep::MusicOn: QCOMPARE(AppSettings.musicOn, 1); break;
-    case SaveStep::MusicOff: QCOMPARE(AppSettings.musicOn, 0); break;
+    case SaveStep::MusicOn:
+        QCOMPARE(AppSettings.musicOn, 1);
+        break;
+    case SaveStep::MusicOff:
+        QCOMPARE(AppSettings.musicOn, 0);
+        break;
     }
     StopMusic();
 }
@@ -794,7 +811,8 @@ void TestDialogs::viewBackground_data()
     QTest::newRow("fixed 2.jpg") << 0 << true << QStringLiteral("2.jpg") << true;
     QTest::newRow("fixed 无背景") << 0 << true << QStringLiteral("无背景") << false;
     QTest::newRow("fixed, 无背景 cancelled") << 0 << false << QStringLiteral("无背景") << true;
-    QTest::newRow("rotating keeps the paper's picture") << 1 << true << QStringLiteral("无背景") << true;
+    QTest::newRow("rotating keeps the paper's picture")
+        << 1 << true << QStringLiteral("无背景") << true;
 }
 
 void TestDialogs::viewBackground()

@@ -2,6 +2,8 @@
 
 // Shared set-up for the tests of the exam screen: a private program folder,
 // default settings, the program's fonts, and message boxes recorded instead of shown.
+// The folder holds empty background pictures: they load as no picture and without a
+// box, so the screens show their plain background unless a test puts real ones there.
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
@@ -10,6 +12,8 @@
 #include "MessageBox.h"
 #include "WindowMessages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -27,6 +31,13 @@ public:
         AppSettings = AppSettingsValues{};
         m_previousHandler = SetMessageBoxHandler(
             [this](const MessageBoxRequest& request) { messages.push_back(request); });
+        QDir(m_folder.path()).mkdir(QStringLiteral("background"));
+        for (const QString& name : {QStringLiteral("main"), QStringLiteral("0"), QStringLiteral("1"),
+                                    QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                                    QStringLiteral("8"), QStringLiteral("9")}) {
+            QFile(backgroundPath(name)).open(QIODevice::WriteOnly);
+        }
     }
     ~ExamEnvironment()
     {
@@ -37,6 +48,11 @@ public:
     ExamEnvironment& operator=(const ExamEnvironment&) = delete;
 
     QString folder() const { return m_folder.path(); }
+    // A picture file of the program's folder, by its name without ".jpg".
+    QString backgroundPath(const QString& name) const
+    {
+        return m_folder.path() + QStringLiteral("/background/") + name + QStringLiteral(".jpg");
+    }
 
     std::vector<MessageBoxRequest> messages;
 

@@ -8,7 +8,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -21,10 +21,12 @@ QString PicturePath(int index)
     return GetAppDirectory() + QStringLiteral("/background/%1.jpg").arg(index);
 }
 
-bool CanOpen(const QString& path)
+// Looked up without opening: a FIFO in a picture's place must not stall a paint.
+// Whatever fails here is what the picture loader reports in a box.
+bool PictureFileUsable(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
 }
 } // namespace
 
@@ -151,7 +153,7 @@ void CDialogBei::ReportUnreadablePicture()
     if (index < 0)
         return;
     const QString path = PicturePath(index);
-    if (!CanOpen(path)) {
+    if (!PictureFileUsable(path)) {
         CPicture loader;
         loader.LoadFromFile(path); // shows the loader's own box naming the file
     }
@@ -184,10 +186,10 @@ void CDialogBei::OnPaint()
         return;
     }
     // Decoded afresh on every paint, so a picture file replaced meanwhile shows as it
-    // is now. One that cannot be opened was reported when it was chosen; the preview
-    // stays undrawn.
+    // is now. One that cannot be read was reported when it was chosen, and the loader
+    // is not asked again here, lest it report it again; the preview stays undrawn.
     const QString path = PicturePath(index);
-    if (!CanOpen(path))
+    if (!PictureFileUsable(path))
         return;
     CPicture picture;
     if (picture.LoadFromFile(path))

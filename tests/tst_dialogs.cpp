@@ -17,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,8 +58,7 @@ void writePicture(const ExamEnvironment& env, int index, QRgb topLeft = TopLeft)
     painter.fillRect(80, 0, 80, 60, QColor(TopRight));
     painter.fillRect(0, 60, 80, 60, QColor(BottomLeft));
     painter.end();
-    QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("background")));
-    QVERIFY(image.save(env.folder() + QStringLiteral("/background/%1.jpg").arg(index), "JPG", 95));
+    QVERIFY(image.save(env.backgroundPath(QString::number(index)), "JPG", 95));
 }
 
 bool near(QRgb a, QRgb b, int tolerance = 24)
@@ -132,6 +132,34 @@ void endWith(QDialog& dialog, Ending ending)
     }
 }
 
+// What may stand in a picture's place instead of a picture.
+enum class Unreadable
+{
+    Missing,
+    Folder,
+    Fifo,
+    Empty
+};
+
+void makeUnreadable(const ExamEnvironment& env, int index, Unreadable kind)
+{
+    const QString path = env.backgroundPath(QString::number(index));
+    QFile::remove(path);
+    switch (kind) {
+    case Unreadable::Missing:
+        break;
+    case Unreadable::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case Unreadable::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Unreadable::Empty:
+        writeFile(path, QByteArray());
+        break;
+    }
+}
+
 // The steps that save the settings file.
 enum class SaveStep
 {
@@ -163,6 +191,7 @@ void showDialog(QDialog& dialog)
 
 Q_DECLARE_METATYPE(Ending)
 Q_DECLARE_METATYPE(SaveStep)
+Q_DECLARE_METATYPE(Unreadable)
 
 class TestDialogs : public QObject
 {
@@ -188,8 +217,10 @@ private Q_SLOTS:
     void preview_data();
     void preview();
     void previewReadsFileOnEveryPaint();
-    void missingPictureOnePerSelection();
-    void missingPictureAtOpening();
+    void unreadablePicture_data();
+    void unreadablePicture();
+    void unreadablePictureAtOpening_data();
+    void unreadablePictureAtOpening();
 
     void failedSave_data();
     void failedSave();
@@ -626,10 +657,26 @@ void TestDialogs::previewReadsFileOnEveryPaint()
     QVERIFY(near(dialog.grab().toImage().pixel(topLeftQuarter), other));
 }
 
-void TestDialogs::missingPictureOnePerSelection()
+void TestDialogs::unreadablePicture_data()
 {
+    QTest::addColumn<Unreadable>("kind");
+    QTest::addColumn<int>("boxesPerChoice");
+
+    QTest::newRow("missing") << Unreadable::Missing << 1;
+    QTest::newRow("a folder") << Unreadable::Folder << 1;
+    QTest::newRow("a FIFO") << Unreadable::Fifo << 1;
+    QTest::newRow("empty: undecodable, no box") << Unreadable::Empty << 0;
+}
+
+void TestDialogs::unreadablePicture()
+{
+    QFETCH(Unreadable, kind);
+    QFETCH(int, boxesPerChoice);
+
     ExamEnvironment env;
     writePicture(env, 2);
+    makeUnreadable(env, 3, kind);
+    makeUnreadable(env, 4, kind);
     AppSettings.picIndex = 2;
     CDialogBei dialog;
     showDialog(dialog);
@@ -637,15 +684,17 @@ void TestDialogs::missingPictureOnePerSelection()
     const QRect rc = dialog.PreviewRect();
     const QRgb undrawn = dialog.grab().toImage().pixel(rc.left() - 20, rc.center().y());
 
-    // Down moves from "2.jpg" to "3.jpg", whose file is missing.
+    // Down moves from "2.jpg" to "3.jpg".
     dialog.picList()->setFocus();
     QTest::keyClick(dialog.picList(), Qt::Key_Down);
     QCOMPARE(dialog.picList()->currentText(), QStringLiteral("3.jpg"));
-    QCOMPARE(env.messages.size(), std::size_t(1));
-    QCOMPARE(env.messages[0].caption, QStringLiteral("CPicture Error"));
-    QCOMPARE(env.messages[0].icon, MessageIcon::Critical);
-    QVERIFY2(env.messages[0].text.contains(QStringLiteral("3.jpg")),
-             qPrintable(env.messages[0].text));
+    QCOMPARE(env.messages.size(), std::size_t(boxesPerChoice));
+    if (boxesPerChoice == 1) {
+        QCOMPARE(env.messages[0].caption, QStringLiteral("CPicture Error"));
+        QCOMPARE(env.messages[0].icon, MessageIcon::Critical);
+        QVERIFY2(env.messages[0].text.contains(QStringLiteral("3.jpg")),
+                 qPrintable(env.messages[0].text));
+    }
 
     // Painting again, as a box closing over the preview makes it, says nothing more, and
     // the preview stays undrawn.
@@ -655,25 +704,35 @@ void TestDialogs::missingPictureOnePerSelection()
     }
     dialog.repaint();
     QCoreApplication::processEvents();
-    QCOMPARE(env.messages.size(), std::size_t(1));
+    QCOMPARE(env.messages.size(), std::size_t(boxesPerChoice));
 
-    QTest::keyClick(dialog.picList(), Qt::Key_Down); // 4.jpg, missing too
-    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 3.jpg again: a new selection
-    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 2.jpg is there
-    QCOMPARE(env.messages.size(), std::size_t(3));
-    QVERIFY(env.messages[1].text.contains(QStringLiteral("4.jpg")));
+    QTest::keyClick(dialog.picList(), Qt::Key_Down); // 4.jpg, unreadable too
+    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 3.jpg again: a new choice
+    QTest::keyClick(dialog.picList(), Qt::Key_Up);   // 2.jpg is fine
+    QCOMPARE(env.messages.size(), std::size_t(3 * boxesPerChoice));
+    if (boxesPerChoice == 1)
+        QVERIFY(env.messages[1].text.contains(QStringLiteral("4.jpg")));
 
     // The dialog stays usable.
     QTest::keyClick(dialog.picList(), Qt::Key_Down);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(AppSettings.picIndex, 3);
-    QCOMPARE(env.messages.size(), std::size_t(4));
+    QCOMPARE(env.messages.size(), std::size_t(4 * boxesPerChoice));
 }
 
-void TestDialogs::missingPictureAtOpening()
+void TestDialogs::unreadablePictureAtOpening_data()
 {
+    unreadablePicture_data();
+}
+
+void TestDialogs::unreadablePictureAtOpening()
+{
+    QFETCH(Unreadable, kind);
+    QFETCH(int, boxesPerChoice);
+
     ExamEnvironment env;
+    makeUnreadable(env, 5, kind);
     AppSettings.picIndex = 5;
     CDialogBei dialog;
     QVERIFY(env.messages.empty()); // not before the dialog is on screen
@@ -682,9 +741,11 @@ void TestDialogs::missingPictureAtOpening()
         dialog.repaint();
         QCoreApplication::processEvents();
     }
-    QCOMPARE(env.messages.size(), std::size_t(1));
-    QCOMPARE(env.messages[0].caption, QStringLiteral("CPicture Error"));
-    QVERIFY(env.messages[0].text.contains(QStringLiteral("5.jpg")));
+    QCOMPARE(env.messages.size(), std::size_t(boxesPerChoice));
+    if (boxesPerChoice == 1) {
+        QCOMPARE(env.messages[0].caption, QStringLiteral("CPicture Error"));
+        QVERIFY(env.messages[0].text.contains(QStringLiteral("5.jpg")));
+    }
 }
 
 void TestDialogs::failedSave_data()

@@ -1,0 +1,350 @@
+#include "AppDirectory.h"
+#include "MediaDevice.h"
+#include "Music.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioFormat>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// The player runs on GStreamer's silent sink (the test's environment hides every real
+// one), in real time. A first open starts the audio system, which may build its plugin
+// registry first: settling gets a generous bound.
+namespace {
+constexpr int kSettleMs = 30000;
+
+double Decibels(double level)
+{
+    return 20 * std::log10(std::max(level, 1e-9));
+}
+
+// Root mean square of samples [from, to), relative to full scale.
+double Rms(const std::vector<qint16>& samples, std::size_t from, std::size_t to)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from)) / 32768.0;
+}
+} // namespace
+
+class TestMusic : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void openReportsFromTheEventLoop();
+    void startWithTheTunePlaysIt();
+    void shortTuneLoops();
+    void stopPausesAndCloses();
+    void stopWithoutMusicTouchesNothing();
+    void unplayableTuneStaysSilent_data();
+    void unplayableTuneStaysSilent();
+    void failedStartKeepsThePlayingTune();
+    void startAfterStopPlaysFromTheBeginning();
+    void startWhilePlayingLeavesOneDevice();
+    void startsOnTheirWayOpenOneDevice();
+    void stopCallsOffAStartOnItsWay();
+    void generatedTune();
+
+private:
+    QString tunePath() const { return m_dir->filePath(QStringLiteral("Rizadu.mp3")); }
+    void putTune(const QString& source);
+    bool musicPlaying() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMusic::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    OverrideAppDirectory(m_dir->path());
+}
+
+void TestMusic::cleanup()
+{
+    StopMusic();
+    QCOMPARE(g_musicDevice, 0u);
+    // Every device a test opened has been closed again.
+    QCOMPARE(MediaOpenCount(), 0);
+    OverrideAppDirectory(QString());
+    m_dir.reset();
+}
+
+void TestMusic::putTune(const QString& source)
+{
+    QFile::remove(tunePath());
+    QVERIFY(QFile::copy(source, tunePath()));
+}
+
+bool TestMusic::musicPlaying() const
+{
+    return g_musicDevice != 0 && MediaStatusMode(g_musicDevice) == MediaMode::Playing &&
+           MediaStatusPosition(g_musicDevice) > 0;
+}
+
+void TestMusic::openReportsFromTheEventLoop()
+{
+    int reports = 0;
+    MediaDeviceId reported = 0;
+    bool opened = false;
+    const MediaDeviceId device =
+        MediaOpen(QStringLiteral(QUORVALE_SHORT_TUNE), [&](MediaDeviceId id, bool success) {
+            ++reports;
+            reported = id;
+            opened = success;
+        });
+    QVERIFY(device != 0);
+    QCOMPARE(reports, 0);
+    QCOMPARE(MediaStatusMode(device), MediaMode::Opening);
+    QVERIFY(!MediaPlayRepeat(device));
+
+    QTRY_COMPARE_WITH_TIMEOUT(reports, 1, kSettleMs);
+    QCOMPARE(reported, device);
+    QVERIFY(opened);
+    QCOMPARE(MediaStatusMode(device), MediaMode::Stopped);
+    QVERIFY(MediaClose(device));
+    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
+    QVERIFY(!MediaClose(device));
+}
+
+void TestMusic::startWithTheTunePlaysIt()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    // Nothing is recorded before the open has settled, and nothing waited for it.
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaOpenCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::shortTuneLoops()
+{
+    putTune(QStringLiteral(QUORVALE_SHORT_TUNE));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    const unsigned int device = g_musicDevice;
+
+    // Half a second long: the position nears the end, then is back at the start.
+    qint64 furthest = 0;
+    int turns = 0;
+    const auto turnedAround = [&] {
+        const qint64 position = MediaStatusPosition(device);
+        if (furthest >= 300 && position < 150) {
+            ++turns;
+            furthest = 0;
+        }
+        furthest = std::max(furthest, position);
+        return turns == 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(turnedAround(), kSettleMs);
+    QCOMPARE(g_musicDevice, device);
+    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
+}
+
+void TestMusic::stopPausesAndCloses()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    const unsigned int device = g_musicDevice;
+
+    StopMusic();
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 0);
+}
+
+void TestMusic::stopWithoutMusicTouchesNothing()
+{
+    const MediaDeviceId other = MediaOpen(QStringLiteral(QUORVALE_SHORT_TUNE), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(MediaStatusMode(other), MediaMode::Stopped, kSettleMs);
+    QVERIFY(MediaPlayRepeat(other));
+
+    StopMusic();
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaStatusMode(other), MediaMode::Playing);
+    QCOMPARE(MediaOpenCount(), 1);
+    QVERIFY(MediaClose(other));
+}
+
+void TestMusic::unplayableTuneStaysSilent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("empty") << QStringLiteral("empty");
+    QTest::newRow("text") << QStringLiteral("text");
+    // GStreamer opens a picture as a video without sound.
+    QTest::newRow("picture") << QStringLiteral("picture");
+}
+
+void TestMusic::unplayableTuneStaysSilent()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("empty")) {
+        QFile file(tunePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("text")) {
+        QFile file(tunePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[Music]\nvalues=1\n") > 0);
+    } else if (kind == QLatin1String("picture")) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(tunePath(), "JPG"));
+    }
+
+    StartMusic();
+    QCOMPARE(MediaOpenCount(), 1);
+    // The failed device closes itself once the open has settled.
+    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kSettleMs);
+    QCOMPARE(g_musicDevice, 0u);
+}
+
+void TestMusic::failedStartKeepsThePlayingTune()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    const unsigned int device = g_musicDevice;
+
+    // The playing device keeps its open file; a new open finds none.
+    QVERIFY(QFile::remove(tunePath()));
+    StartMusic();
+    QCOMPARE(MediaOpenCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 1, kSettleMs);
+    QCOMPARE(g_musicDevice, device);
+    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
+}
+
+void TestMusic::startAfterStopPlaysFromTheBeginning()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    const unsigned int first = g_musicDevice;
+    QTRY_VERIFY_WITH_TIMEOUT(MediaStatusPosition(first) >= 800, kSettleMs);
+
+    StopMusic();
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(g_musicDevice != 0, kSettleMs);
+    QVERIFY(g_musicDevice != first);
+    QVERIFY(MediaStatusPosition(g_musicDevice) < 800);
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::startWhilePlayingLeavesOneDevice()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    const unsigned int older = g_musicDevice;
+
+    StartMusic();
+    // The tune plays on until the new device is ready to take over.
+    QCOMPARE(g_musicDevice, older);
+    QCOMPARE(MediaOpenCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(g_musicDevice != older, kSettleMs);
+    QCOMPARE(MediaStatusMode(older), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+}
+
+void TestMusic::startsOnTheirWayOpenOneDevice()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    StartMusic();
+    QCOMPARE(MediaOpenCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::stopCallsOffAStartOnItsWay()
+{
+    putTune(QStringLiteral(QUORVALE_TUNE));
+    StartMusic();
+    StopMusic();
+    QCOMPARE(MediaOpenCount(), 0);
+
+    // By the time a later open has settled, the called-off one would have too.
+    bool settled = false;
+    const MediaDeviceId probe =
+        MediaOpen(tunePath(), [&settled](MediaDeviceId, bool) { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, kSettleMs);
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaOpenCount(), 1);
+    QVERIFY(MediaClose(probe));
+}
+
+// The tune as it ships: decodable, 30 to 90 seconds, clear of full scale, moderately
+// loud, and quiet where the loop turns, so the silence that MP3 frames add there is not
+// heard as a gap.
+void TestMusic::generatedTune()
+{
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setChannelCount(2);
+    format.setSampleRate(44100);
+    QAudioDecoder decoder;
+    decoder.setAudioFormat(format);
+    decoder.setSource(QUrl::fromLocalFile(QStringLiteral(QUORVALE_TUNE)));
+    std::vector<qint16> samples;
+    QAudioFormat decoded;
+    connect(&decoder, &QAudioDecoder::bufferReady, this, [&] {
+        const QAudioBuffer buffer = decoder.read();
+        decoded = buffer.format();
+        const auto* data = buffer.constData<qint16>();
+        samples.insert(samples.end(), data, data + buffer.sampleCount());
+    });
+    QSignalSpy finished(&decoder, &QAudioDecoder::finished);
+    QSignalSpy failed(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error));
+    decoder.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), kSettleMs);
+    QVERIFY2(failed.isEmpty(), qPrintable(decoder.errorString()));
+    QCOMPARE(decoded, format);
+
+    const std::size_t perSecond = 2 * 44100;
+    const double seconds = static_cast<double>(samples.size()) / perSecond;
+    QVERIFY2(seconds >= 30 && seconds <= 90, qPrintable(QString::number(seconds)));
+
+    const auto peak = std::max_element(samples.begin(), samples.end(), [](qint16 a, qint16 b) {
+        return std::abs(a) < std::abs(b);
+    });
+    const double peakDb = Decibels(std::abs(*peak) / 32768.0);
+    QVERIFY2(peakDb < -1, qPrintable(QString::number(peakDb)));
+
+    const double loudnessDb = Decibels(Rms(samples, 0, samples.size()));
+    QVERIFY2(loudnessDb > -28 && loudnessDb < -14, qPrintable(QString::number(loudnessDb)));
+
+    // The last tenth of a second lies far below the tune's level, and the first notes
+    // rise from silence instead of stepping in at full level: no click where it turns.
+    const double endDb = Decibels(Rms(samples, samples.size() - perSecond / 10, samples.size()));
+    QVERIFY2(endDb < loudnessDb - 30, qPrintable(QString::number(endDb)));
+    qInfo("peak %.1f dBFS, level %.1f dBFS, end %.1f dBFS", peakDb, loudnessDb, endDb);
+    const auto onset =
+        std::find_if(samples.begin(), samples.end(), [](qint16 sample) { return sample != 0; });
+    // From the left sample of the first frame that sounds.
+    const auto from = static_cast<std::size_t>(onset - samples.begin()) & ~std::size_t{1};
+    const double startDb = Decibels(Rms(samples, from, from + perSecond / 1000));
+    QVERIFY2(startDb < loudnessDb - 10, qPrintable(QString::number(startDb)));
+}
+
+QTEST_MAIN(TestMusic)
+
+#include "tst_music.moc"

@@ -1,6 +1,7 @@
 #include "CDialogBei.h"
 #include "CDialogTimeSet.h"
 #include "ExamTestSupport.h"
+#include "MediaDevice.h"
 #include "Music.h"
 #include "PrivateProfile.h"
 #include "TestFiles.h"
@@ -59,6 +60,15 @@ void writePicture(const ExamEnvironment& env, int index, QRgb topLeft = TopLeft)
     painter.fillRect(0, 60, 80, 60, QColor(BottomLeft));
     painter.end();
     QVERIFY(image.save(env.backgroundPath(QString::number(index)), "JPG", 95));
+}
+
+// Opening a sound file settles from the event loop, within milliseconds; the bound is
+// only there so that a broken player fails the test instead of hanging it.
+constexpr int kSettleMs = 30000;
+
+bool musicPlaying()
+{
+    return g_musicDevice != 0 && MediaStatusMode(g_musicDevice) == MediaMode::Playing;
 }
 
 bool near(QRgb a, QRgb b, int tolerance = 24)
@@ -557,10 +567,16 @@ void TestDialogs::musicClicks()
     QFETCH(int, finalMusic);
 
     ExamEnvironment env;
+    QVERIFY(
+        QFile::copy(QStringLiteral(QUORVALE_TUNE), env.folder() + QStringLiteral("/Rizadu.mp3")));
     writePicture(env, 3);
     AppSettings.autoSet = 1;
     AppSettings.picIndex = 3;
     AppSettings.musicOn = musicOn;
+    if (musicOn == 1) {
+        StartMusic(); // as the program does at start-up
+        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    }
     CDialogBei dialog;
     showDialog(dialog);
     // A picture choice that "取消" must drop, made before the clicks that it must keep.
@@ -568,25 +584,35 @@ void TestDialogs::musicClicks()
     dialog.picList()->setCurrentIndex(0);
 
     for (const QString& click : clicks) {
-        QRadioButton* button = click == QStringLiteral("开") ? dialog.musicOn() : dialog.musicOff();
+        const bool on = click == QStringLiteral("开");
+        const unsigned int before = g_musicDevice;
         QFile::remove(settingsPath(env));
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 10));
+        QTest::mouseClick(on ? dialog.musicOn() : dialog.musicOff(), Qt::LeftButton, {},
+                          QPoint(8, 10));
         // Saved at once, on every click.
-        const QByteArray value = click == QStringLiteral("开") ? "1" : "0";
-        QCOMPARE(savedValue(env, "Music", "values"), value);
-        QCOMPARE(AppSettings.musicOn, value.toInt());
-        if (click == QStringLiteral("关"))
+        QCOMPARE(savedValue(env, "Music", "values"), on ? QByteArray("1") : QByteArray("0"));
+        QCOMPARE(AppSettings.musicOn, on ? 1 : 0);
+        if (on) {
+            // A new device plays from the start; an older one is gone.
+            QTRY_VERIFY_WITH_TIMEOUT(musicPlaying() && g_musicDevice != before, kSettleMs);
+            QCOMPARE(MediaOpenCount(), 1);
+        } else {
             QCOMPARE(g_musicDevice, 0u);
+            QCOMPARE(MediaOpenCount(), 0);
+        }
     }
     endWith(dialog, Ending::CancelButton);
 
+    // The music stays as the last click left it.
     QCOMPARE(AppSettings.musicOn, finalMusic);
+    QCOMPARE(musicPlaying(), finalMusic == 1);
     QCOMPARE(savedValue(env, "Music", "values"), QByteArray::number(finalMusic));
     QCOMPARE(AppSettings.autoSet, 1);
     QCOMPARE(AppSettings.picIndex, 3);
     QCOMPARE(savedValue(env, "PicSet", "autoset"), QByteArray("1"));
     QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray("3"));
     StopMusic();
+    QCOMPARE(MediaOpenCount(), 0);
 }
 
 void TestDialogs::preview_data()

@@ -41,8 +41,8 @@ QString OpenErrorReason(int error)
 
 void ReportUnopenable(const QString& path, const QString& reason)
 {
-    ShowPictureError(QStringLiteral("无法打开图片文件“%1”：%2。")
-                         .arg(QDir::toNativeSeparators(path), reason));
+    ShowPictureError(
+        QStringLiteral("无法打开图片文件“%1”：%2。").arg(QDir::toNativeSeparators(path), reason));
 }
 
 // Closes the descriptor on every way out of the load.
@@ -63,8 +63,8 @@ bool CPicture::LoadFromFile(const QString& path)
 
     // Non-blocking, so that a FIFO put in a picture's place cannot stall the program;
     // the type is checked on the opened file, so it cannot change after the check.
-    const FileHandle file{::open(QFile::encodeName(path).constData(),
-                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    const FileHandle file{
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) {
         ReportUnopenable(path, OpenErrorReason(errno));
         return false;

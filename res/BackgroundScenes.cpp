@@ -17,12 +17,12 @@ const QSize kPictureSize(1024, 768);
 // title, the score, the two columns of questions and the sentence. The three buttons
 // lie over the paper too. Decorations stay out of all of them.
 const std::array<QRectF, 6> kPaperKeepClear = {
-    QRectF(0, 0, 210, 44),     // countdown
-    QRectF(305, 16, 365, 72),  // title
-    QRectF(705, 48, 210, 76),  // "分数" and the score
+    QRectF(0, 0, 210, 44),      // countdown
+    QRectF(305, 16, 365, 72),   // title
+    QRectF(705, 48, 210, 76),   // "分数" and the score
     QRectF(168, 128, 856, 424), // the two columns
-    QRectF(345, 606, 490, 66), // the sentence
-    QRectF(276, 562, 416, 56), // the buttons
+    QRectF(345, 606, 490, 66),  // the sentence
+    QRectF(276, 562, 416, 56),  // the buttons
 };
 
 bool InPaperKeepClear(const QRectF& box)
@@ -69,7 +69,7 @@ void Meadow(QPainter& p)
 {
     SceneRandom rnd(11);
     FillVertical(p, kAll, QColor(212, 236, 252), QColor(250, 252, 238));
-    Sun(p, {962, 58}, 33, true);
+    Sun(p, {950, 62}, 31, true);
     Cloud(p, {252, 86}, 86);
     Cloud(p, {812, 24}, 64);
     Cloud(p, {70, 120}, 96);
@@ -96,11 +96,12 @@ void Meadow(QPainter& p)
     Rabbit(p, {232, 724}, 86);
     Chick(p, {918, 722}, 52, false);
     Chick(p, {965, 726}, 40, false);
-    Butterfly(p, {52, 250}, 44, QColor(255, 170, 200), -15);
-    Butterfly(p, {132, 300}, 34, QColor(160, 200, 255), 18);
+    Kite(p, {96, 206}, 70, QColor(255, 120, 120), QColor(255, 215, 90));
+    Butterfly(p, {40, 380}, 40, QColor(255, 170, 200), -15);
+    Butterfly(p, {140, 350}, 30, QColor(160, 200, 255), 18);
     Butterfly(p, {890, 590}, 36, QColor(255, 200, 90), 10);
     Ladybird(p, {300, 596}, 22, 30);
-    Bee(p, {120, 440}, 34, -10);
+    Bee(p, {130, 424}, 32, -10);
 }
 
 void UnderTheSea(QPainter& p)
@@ -175,23 +176,23 @@ void Space(QPainter& p)
 {
     SceneRandom rnd(33);
     FillVertical(p, kAll, QColor(236, 234, 252), QColor(246, 242, 255));
-    const QColor starColours[] = {QColor(255, 210, 70), QColor(255, 160, 190), QColor(150, 200, 255),
-                                  QColor(190, 160, 250)};
-    Scatter(rnd, 40, 12, [&](QPointF at, int i) {
+    const QColor starColours[] = {QColor(255, 210, 70), QColor(255, 160, 190),
+                                  QColor(150, 200, 255), QColor(190, 160, 250)};
+    Scatter(rnd, 48, 14, [&](QPointF at, int i) {
         if (i % 3 == 0)
-            Sparkle(p, at, 6 + i % 5, starColours[i % 4]);
+            Sparkle(p, at, 7 + i % 5, starColours[i % 4]);
         else
-            Star(p, at, 6 + i % 6, starColours[i % 4], i * 13.0);
+            Star(p, at, 7 + i % 7, starColours[i % 4], i * 13.0);
     });
 
     // The edge of a small pastel planet along the bottom.
     QRadialGradient ground(QPointF(512, 1500), 840);
-    ground.setColorAt(0.9, QColor(200, 180, 245));
-    ground.setColorAt(1.0, QColor(225, 205, 250));
+    ground.setColorAt(0.88, QColor(170, 135, 235));
+    ground.setColorAt(1.0, QColor(205, 175, 250));
     p.setBrush(ground);
     p.setPen(QPen(QColor(150, 120, 210), 3));
     p.drawEllipse(QPointF(512, 1510), 840, 840);
-    UseFill(p, QColor(185, 160, 235), 2);
+    UseFill(p, QColor(150, 115, 220), 2);
     p.drawEllipse(QPointF(200, 712), 26, 8);
     p.drawEllipse(QPointF(880, 705), 34, 10);
     p.drawEllipse(QPointF(620, 730), 18, 6);
@@ -205,7 +206,8 @@ void Space(QPainter& p)
     Moon(p, {254, 92}, 32);
     Planet(p, {62, 112}, 30, QColor(120, 190, 250), false);
     Rocket(p, {86, 400}, 210, 18);
-    Planet(p, {130, 640}, 22, QColor(130, 220, 160), true);
+    Planet(p, {110, 630}, 24, QColor(130, 220, 160), true);
+    Ufo(p, {226, 612}, 64);
     // A comet across the lower right corner.
     QLinearGradient tail(QPointF(900, 570), QPointF(990, 600));
     tail.setColorAt(0, QColor(255, 220, 120, 0));
@@ -225,10 +227,9 @@ void Party(QPainter& p)
 {
     SceneRandom rnd(44);
     FillVertical(p, kAll, QColor(255, 251, 238), QColor(255, 246, 236));
-    const std::vector<QColor> bright = {QColor(245, 95, 95),  QColor(255, 190, 60),
-                                        QColor(90, 180, 240), QColor(120, 200, 100),
+    const std::vector<QColor> bright = {QColor(245, 95, 95),   QColor(255, 190, 60),
+                                        QColor(90, 180, 240),  QColor(120, 200, 100),
                                         QColor(240, 130, 200), QColor(160, 120, 230)};
-    Confetti(p, rnd, QRectF(0, 0, 0, 0), 0, bright);
     Scatter(rnd, 70, 8, [&](QPointF at, int i) {
         SceneRandom one(std::uint32_t(i) * 7919u + 5u);
         Confetti(p, one, QRectF(at.x() - 2, at.y() - 2, 4, 4), 1, bright);
@@ -241,8 +242,8 @@ void Party(QPainter& p)
         QPointF centre;
         qreal radius;
         int colour;
-    } balloons[] = {{{48, 128}, 30, 0}, {{124, 168}, 32, 2}, {{58, 238}, 33, 1},
-                    {{132, 292}, 30, 4}, {{62, 360}, 32, 3}, {{126, 420}, 28, 5}};
+    } balloons[] = {{{48, 128}, 30, 0},  {{124, 168}, 32, 2}, {{58, 238}, 33, 1},
+                    {{132, 292}, 30, 4}, {{62, 360}, 32, 3},  {{126, 420}, 28, 5}};
     for (const auto& b : balloons)
         Balloon(p, b.centre, b.radius, bright[std::size_t(b.colour)], hand);
     Balloon(p, {254, 82}, 24, bright[4], {262, 150});
@@ -358,6 +359,8 @@ void Autumn(QPainter& p)
     Mushroom(p, {210, 730}, 46, QColor(235, 80, 70));
     Mushroom(p, {246, 736}, 30, QColor(250, 150, 60));
     Hedgehog(p, {312, 728}, 64);
+    Leaf(p, {96, 640}, 22, 40, leaves[2]);
+    Leaf(p, {30, 470}, 20, -30, leaves[1]);
     Squirrel(p, {920, 724}, 84);
     Mushroom(p, {860, 734}, 34, QColor(235, 80, 70));
     Scatter(rnd, 4, 10, [&](QPointF at, int) { Sparkle(p, at, 5, QColor(250, 200, 90)); });
@@ -370,8 +373,8 @@ void RainbowDay(QPainter& p)
     Rainbow(p, {70, 772}, 228, 16);
     Cloud(p, {-6, 738}, 130);
     Cloud(p, {240, 742}, 110);
-    Sun(p, {960, 60}, 33, true);
-    Cloud(p, {820, 26}, 70);
+    Sun(p, {950, 62}, 31, true);
+    Cloud(p, {810, 26}, 70);
     HotAirBalloon(p, {86, 236}, 56, QColor(255, 120, 120), QColor(255, 220, 110));
     HotAirBalloon(p, {256, 84}, 26, QColor(120, 190, 250), QColor(250, 250, 255));
     Bird(p, {48, 110}, 22, QColor(90, 110, 140));
@@ -384,18 +387,17 @@ void RainbowDay(QPainter& p)
     Scatter(rnd, 10, 8, [&](QPointF at, int i) {
         Sparkle(p, at, 6, i % 2 == 0 ? QColor(255, 210, 90) : QColor(255, 170, 200));
     });
-    GrassTufts(p, rnd, QRectF(350, 735, 480, 10), 0, QColor(0, 0, 0));
 }
 
 void Pattern(QPainter& p)
 {
     p.fillRect(kAll, QColor(253, 252, 247));
-    const QColor tiles[] = {QColor(255, 120, 120), QColor(255, 190, 70), QColor(110, 200, 120),
-                            QColor(90, 170, 240), QColor(180, 130, 230), QColor(250, 150, 200)};
+    const QColor tiles[] = {QColor(255, 120, 120), QColor(255, 190, 70),  QColor(110, 200, 120),
+                            QColor(90, 170, 240),  QColor(180, 130, 230), QColor(250, 150, 200)};
     const QColor grounds[] = {QColor(255, 236, 236), QColor(255, 244, 220), QColor(230, 248, 232),
                               QColor(226, 240, 255), QColor(240, 232, 252), QColor(255, 234, 244)};
-    const qreal cell = 56;
-    auto tile = [&](int col, int row, QPointF origin) {
+    // One tile of the quilt: a pale square with one bright shape on it.
+    auto tile = [&](int col, int row, QPointF origin, qreal cell) {
         const int k = (col * 5 + row * 3) % 6;
         const QRectF r(origin.x() + col * cell, origin.y() + row * cell, cell, cell);
         p.fillRect(r, grounds[(k + 2) % 6]);
@@ -407,48 +409,48 @@ void Pattern(QPainter& p)
             p.drawEllipse(c, cell * 0.32, cell * 0.32);
             break;
         case 1:
-            p.drawPolygon(QPolygonF({c + QPointF(0, -cell * 0.33), c + QPointF(cell * 0.33, cell * 0.28),
-                                     c + QPointF(-cell * 0.33, cell * 0.28)}));
+            p.drawPolygon(
+                QPolygonF({c + QPointF(0, -cell * 0.33), c + QPointF(cell * 0.33, cell * 0.28),
+                           c + QPointF(-cell * 0.33, cell * 0.28)}));
             break;
         case 2:
-            p.drawRoundedRect(QRectF(c.x() - cell * 0.27, c.y() - cell * 0.27, cell * 0.54, cell * 0.54), 5,
-                              5);
+            p.drawRoundedRect(
+                QRectF(c.x() - cell * 0.27, c.y() - cell * 0.27, cell * 0.54, cell * 0.54),
+                cell * 0.09, cell * 0.09);
             break;
         case 3:
-            p.drawChord(QRectF(c.x() - cell * 0.34, c.y() - cell * 0.22, cell * 0.68, cell * 0.68), 0,
-                        180 * 16);
+            p.drawChord(QRectF(c.x() - cell * 0.34, c.y() - cell * 0.22, cell * 0.68, cell * 0.68),
+                        0, 180 * 16);
             break;
         default:
             Star(p, c, cell * 0.34, fill, (col + row) * 10.0);
             break;
         }
     };
-    // Three columns down the left, two rows along the bottom, a block in the top right
-    // corner; each edge ends on a thin line.
+    // Three columns down the left, two rows along the bottom, a band of small tiles
+    // along the top right; each edge ends on a thin line.
     for (int row = 0; row < 13; ++row) {
         for (int col = 0; col < 3; ++col)
-            tile(col, row, {-8, 44});
+            tile(col, row, {-8, 44}, 56);
     }
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 16; ++col)
-            tile(col, row, {160, 676});
+            tile(col, row, {160, 676}, 56);
     }
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 2; ++col)
-            tile(col, row, {916, -8});
+    for (int col = 0; col < 9; ++col)
+        tile(col, 0, {676, 0}, 40);
+    for (int row = 1; row < 3; ++row) {
+        for (int col = 6; col < 9; ++col)
+            tile(col, row, {676, 0}, 40);
     }
-    for (int col = 0; col < 6; ++col)
-        tile(col, 0, {672, -18});
     p.setPen(QPen(QColor(120, 110, 160), 3));
-    p.drawLine(QPointF(160, 44), QPointF(160, 676));
-    p.drawLine(QPointF(160, 676), QPointF(1030, 676));
-    p.drawLine(QPointF(-2, 44), QPointF(160, 44));
-    p.drawLine(QPointF(672, 38), QPointF(916, 38));
-    p.drawLine(QPointF(916, 38), QPointF(916, 104));
-    p.drawLine(QPointF(916, 104), QPointF(1030, 104));
-    p.drawLine(QPointF(672, -2), QPointF(672, 38));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(
+        QPolygonF({QPointF(-2, 44), QPointF(160, 44), QPointF(160, 676), QPointF(1030, 676)}));
+    p.drawPolyline(QPolygonF({QPointF(676, -2), QPointF(676, 40), QPointF(916, 40),
+                              QPointF(916, 120), QPointF(1030, 120)}));
     // A few dots scattered on the light part, well away from the text.
-    const QPointF dots[] = {{240, 100}, {690, 100}, {600, 590}, {900, 640}, {200, 620}};
+    const QPointF dots[] = {{240, 100}, {690, 100}, {600, 590}, {900, 640}, {200, 620}, {960, 580}};
     for (std::size_t i = 0; i < std::size(dots); ++i) {
         UseFill(p, tiles[i % 6], 2);
         p.drawEllipse(dots[i], 9, 9);
@@ -467,7 +469,8 @@ void ClockFace(QPainter& p, QPointF centre, qreal radius)
     for (int i = 0; i < 12; ++i) {
         const qreal a = i * 30.0 * std::numbers::pi / 180.0;
         const QPointF dir(std::cos(a), std::sin(a));
-        p.drawLine(centre + dir * radius * (i % 3 == 0 ? 0.58 : 0.66), centre + dir * radius * 0.72);
+        p.drawLine(centre + dir * radius * (i % 3 == 0 ? 0.58 : 0.66),
+                   centre + dir * radius * 0.72);
     }
     p.setPen(QPen(QColor(60, 60, 80), 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre, centre + QPointF(0, -radius * 0.5));
@@ -483,9 +486,11 @@ void PaperPlane(QPainter& p, QPointF centre, qreal size)
     p.rotate(-12);
     UseFill(p, QColor(255, 255, 255), 2);
     p.setPen(QPen(QColor(120, 150, 200), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(QPolygonF({QPointF(size / 2, 0), QPointF(-size / 2, -size * 0.32), QPointF(-size * 0.2, 0)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(size / 2, 0), QPointF(-size / 2, -size * 0.32), QPointF(-size * 0.2, 0)}));
     p.setBrush(QColor(220, 232, 250));
-    p.drawPolygon(QPolygonF({QPointF(size / 2, 0), QPointF(-size * 0.2, 0), QPointF(-size * 0.34, size * 0.24)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(size / 2, 0), QPointF(-size * 0.2, 0), QPointF(-size * 0.34, size * 0.24)}));
     p.setPen(QPen(QColor(150, 170, 210), 2, Qt::DashLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath trail;
@@ -499,11 +504,12 @@ void School(QPainter& p)
 {
     p.fillRect(kAll, QColor(255, 253, 244));
     // Exercise-book lines, faint, with a red margin.
-    p.setPen(QPen(QColor(214, 228, 248), 1.5));
-    for (int y = 170; y < 680; y += 40)
+    // The lines run where the answer boxes draw their underlines.
+    p.setPen(QPen(QColor(206, 222, 246), 1.5));
+    for (qreal y = 166.5; y < 680; y += 40)
         p.drawLine(QPointF(166, y), QPointF(1024, y));
     p.setPen(QPen(QColor(245, 165, 165), 2.5));
-    p.drawLine(QPointF(164, 0), QPointF(164, 768));
+    p.drawLine(QPointF(164, 44), QPointF(164, 768));
 
     // A pot of pencils and a ruler down the left.
     Ruler(p, {20, 630}, 300, -90);
@@ -573,22 +579,24 @@ void Fruit(QPainter& p)
         Leaf(p, QPointF(40 + 70 * std::sin(t * 9), 60 + t * 620), 30, i * 47.0,
              i % 2 == 0 ? QColor(120, 195, 90) : QColor(90, 175, 80));
     }
-    Cherries(p, {110, 90}, 34);
-    Grapes(p, {60, 200}, 44);
-    Strawberry(p, {120, 330}, 44, 12);
-    Pear(p, {50, 450}, 50);
-    Orange(p, {128, 560}, 28);
+    Cherries(p, {110, 76}, 48);
+    Grapes(p, {56, 180}, 56);
+    Strawberry(p, {122, 330}, 56, 12);
+    Pear(p, {50, 450}, 64);
+    Orange(p, {124, 566}, 34);
 
     Watermelon(p, {70, 732}, 62, 0);
-    Orange(p, {190, 722}, 26);
-    Strawberry(p, {246, 728}, 34, -20);
-    Cherries(p, {296, 680}, 28);
-    Watermelon(p, {900, 734}, 56, 10);
-    Pear(p, {982, 712}, 44);
-    Grapes(p, {850, 676}, 34);
-    Strawberry(p, {380, 740}, 26, 30);
-    Orange(p, {640, 740}, 18);
-    Strawberry(p, {780, 744}, 24, -30);
+    Orange(p, {188, 720}, 30);
+    Strawberry(p, {250, 726}, 40, -20);
+    Cherries(p, {300, 676}, 34);
+    Watermelon(p, {918, 738}, 56, 0);
+    Pear(p, {984, 706}, 50);
+    Grapes(p, {852, 672}, 40);
+    Strawberry(p, {390, 728}, 34, 30);
+    Orange(p, {500, 724}, 24);
+    Cherries(p, {580, 688}, 30);
+    Orange(p, {680, 730}, 22);
+    Strawberry(p, {770, 730}, 32, -30);
     Cherries(p, {958, 24}, 36);
     Leaf(p, {935, 28}, 34, 150, QColor(120, 195, 90));
     Leaf(p, {1000, 60}, 30, 60, QColor(90, 175, 80));
@@ -665,8 +673,8 @@ void Menu(QPainter& p)
 }
 
 using SceneFunction = void (*)(QPainter&);
-const SceneFunction kPaperScenes[kPaperPictureCount] = {Meadow, UnderTheSea, Space,      Party,   Winter,
-                                                        Autumn, RainbowDay,  Pattern,    School,  Fruit};
+const SceneFunction kPaperScenes[kPaperPictureCount] = {
+    Meadow, UnderTheSea, Space, Party, Winter, Autumn, RainbowDay, Pattern, School, Fruit};
 
 QImage Draw(SceneFunction scene)
 {

@@ -135,8 +135,7 @@ void Cloud(QPainter& p, QPointF centre, qreal width, const QColor& colour)
     path.addEllipse(centre + QPointF(-0.8 * u, -1.0 * u), 2.7 * u, 2.5 * u);
     path.addEllipse(centre + QPointF(2.0 * u, -0.3 * u), 2.3 * u, 2.1 * u);
     path.addEllipse(centre + QPointF(3.6 * u, 0.8 * u), 1.6 * u, 1.4 * u);
-    path.addRoundedRect(QRectF(centre.x() - 4.4 * u, centre.y() + 0.2 * u, 9.4 * u, 2.0 * u), u,
-                        u);
+    path.addRoundedRect(QRectF(centre.x() - 4.4 * u, centre.y() + 0.2 * u, 9.4 * u, 2.0 * u), u, u);
     const QPainterPath outline = path.simplified();
     p.save();
     p.setPen(Qt::NoPen);
@@ -233,10 +232,9 @@ void GrassTufts(QPainter& p, SceneRandom& rnd, const QRectF& band, int count, co
 
 void Rainbow(QPainter& p, QPointF centre, qreal outerRadius, qreal bandWidth)
 {
-    static const QColor bands[] = {QColor(240, 80, 80),  QColor(255, 160, 60),
-                                   QColor(255, 220, 70), QColor(110, 200, 90),
-                                   QColor(80, 170, 230), QColor(120, 110, 210),
-                                   QColor(180, 110, 200)};
+    static const QColor bands[] = {
+        QColor(240, 80, 80),  QColor(255, 160, 60),  QColor(255, 220, 70), QColor(110, 200, 90),
+        QColor(80, 170, 230), QColor(120, 110, 210), QColor(180, 110, 200)};
     p.save();
     p.setBrush(Qt::NoBrush);
     qreal r = outerRadius - bandWidth / 2;
@@ -271,9 +269,28 @@ void Tree(QPainter& p, QPointF base, qreal height, bool apples, const QColor& cr
     g.setColorAt(1, crown.darker(118));
     p.setBrush(g);
     p.setPen(QPen(Ink(crown), 2.5));
-    p.drawPath(leaves.simplified());
+    const QPainterPath outline = leaves.simplified();
+    p.drawPath(outline);
+    // Soft light patches and leaf marks give the crown some depth.
+    p.save();
+    p.setClipPath(outline);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 45));
+    p.drawEllipse(QPointF(-1.0 * u, -8.0 * u), 1.6 * u, 1.0 * u);
+    p.drawEllipse(QPointF(-2.6 * u, -6.2 * u), 1.0 * u, 0.7 * u);
+    p.drawEllipse(QPointF(1.6 * u, -6.6 * u), 1.1 * u, 0.7 * u);
+    p.setBrush(QColor(0, 0, 0, 22));
+    p.drawEllipse(QPointF(0, -3.6 * u), 4.4 * u, 1.3 * u);
+    p.restore();
+    p.setPen(QPen(Ink(crown), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF marks[] = {QRectF(-2.8, -6.6, 1.4, 1.0), QRectF(0.8, -8.4, 1.4, 1.0),
+                            QRectF(1.4, -5.6, 1.4, 1.0), QRectF(-1.0, -6.0, 1.4, 1.0)};
+    for (const QRectF& m : marks)
+        p.drawArc(QRectF(m.x() * u, m.y() * u, m.width() * u, m.height() * u), 200 * 16, 140 * 16);
     if (apples) {
-        const QPointF spots[] = {{-1.6, -6.2}, {1.2, -7.8}, {1.9, -5.4}, {-0.4, -5.0}, {-0.9, -8.4}};
+        const QPointF spots[] = {
+            {-1.6, -6.2}, {1.2, -7.8}, {1.9, -5.4}, {-0.4, -5.0}, {-0.9, -8.4}};
         for (const QPointF& s : spots)
             Apple(p, s * u, 0.42 * u);
     }
@@ -591,7 +608,8 @@ void Ladybird(QPainter& p, QPointF centre, qreal size, qreal angle)
     p.drawLine(QPointF(0, -3.6 * u), QPointF(0, 4.6 * u));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(50, 40, 40));
-    const QPointF dots[] = {{-2.0, -1.0}, {2.0, -1.0}, {-2.3, 1.8}, {2.3, 1.8}, {-1.0, 3.2}, {1.0, 3.2}};
+    const QPointF dots[] = {{-2.0, -1.0}, {2.0, -1.0}, {-2.3, 1.8},
+                            {2.3, 1.8},   {-1.0, 3.2}, {1.0, 3.2}};
     for (const QPointF& d : dots)
         p.drawEllipse(d * u, 0.75 * u, 0.75 * u);
     p.setBrush(Qt::white);
@@ -677,7 +695,8 @@ void Seaweed(QPainter& p, QPointF ground, qreal height, const QColor& colour, qr
     std::vector<QPointF> spine;
     for (int i = 0; i <= segments; ++i) {
         const qreal t = qreal(i) / segments;
-        spine.emplace_back(ground.x() + sway * std::sin(t * kPi * 2.2) * t, ground.y() - height * t);
+        spine.emplace_back(ground.x() + sway * std::sin(t * kPi * 2.2) * t,
+                           ground.y() - height * t);
     }
     path.moveTo(spine[0] + QPointF(-w, 0));
     for (int i = 1; i <= segments; ++i)
@@ -771,8 +790,8 @@ void Rabbit(QPainter& p, QPointF ground, qreal size)
     Frame f(p, ground);
     const QColor fur(250, 250, 250);
     UseFill(p, fur);
-    p.drawEllipse(QPointF(3.0 * u, -2.4 * u), 1.3 * u, 1.2 * u); // tail
-    p.drawEllipse(QPointF(0.4 * u, -3.0 * u), 3.0 * u, 2.8 * u); // body
+    p.drawEllipse(QPointF(3.0 * u, -2.4 * u), 1.3 * u, 1.2 * u);  // tail
+    p.drawEllipse(QPointF(0.4 * u, -3.0 * u), 3.0 * u, 2.8 * u);  // body
     p.drawEllipse(QPointF(-1.0 * u, -0.3 * u), 1.7 * u, 0.7 * u); // foot
     // Ears
     for (int side : {-1, 1}) {
@@ -908,8 +927,13 @@ void Puppy(QPainter& p, QPointF ground, qreal size)
     p.drawEllipse(QPointF(0.5 * u, -2.8 * u), 3.4 * u, 2.7 * u);
     p.drawEllipse(QPointF(-1.4 * u, -0.4 * u), 0.9 * u, 0.55 * u);
     p.drawEllipse(QPointF(1.8 * u, -0.4 * u), 0.9 * u, 0.55 * u);
-    p.setPen(QPen(Ink(fur), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(3.7 * u, -3.8 * u), QPointF(4.8 * u, -5.3 * u));
+    QPainterPath tail;
+    tail.moveTo(3.4 * u, -3.2 * u);
+    tail.quadTo(4.6 * u, -3.6 * u, 4.9 * u, -5.6 * u);
+    tail.quadTo(4.2 * u, -4.4 * u, 3.2 * u, -4.2 * u);
+    tail.closeSubpath();
+    UseFill(p, fur, 2);
+    p.drawPath(tail);
     UseFill(p, fur);
     p.drawEllipse(QPointF(-1.0 * u, -6.6 * u), 2.9 * u, 2.6 * u);
     UseFill(p, patch, 2);
@@ -1047,15 +1071,16 @@ void Balloon(QPainter& p, QPointF centre, qreal radius, const QColor& colour, QP
     const QPointF knot = centre + QPointF(0, radius * 1.22);
     string.moveTo(knot);
     const QPointF mid = (knot + stringEnd) / 2;
-    string.cubicTo(mid + QPointF(radius * 0.4, -radius * 0.4), mid + QPointF(-radius * 0.4, radius * 0.4),
-                   stringEnd);
+    string.cubicTo(mid + QPointF(radius * 0.4, -radius * 0.4),
+                   mid + QPointF(-radius * 0.4, radius * 0.4), stringEnd);
     p.drawPath(string);
     QPainterPath body;
     body.moveTo(centre + QPointF(0, radius * 1.15));
-    body.cubicTo(centre + QPointF(-radius * 1.3, radius * 0.55), centre + QPointF(-radius * 1.1, -radius * 1.15),
+    body.cubicTo(centre + QPointF(-radius * 1.3, radius * 0.55),
+                 centre + QPointF(-radius * 1.1, -radius * 1.15),
                  centre + QPointF(0, -radius * 1.05));
-    body.cubicTo(centre + QPointF(radius * 1.1, -radius * 1.15), centre + QPointF(radius * 1.3, radius * 0.55),
-                 centre + QPointF(0, radius * 1.15));
+    body.cubicTo(centre + QPointF(radius * 1.1, -radius * 1.15),
+                 centre + QPointF(radius * 1.3, radius * 0.55), centre + QPointF(0, radius * 1.15));
     QRadialGradient g(centre + QPointF(-radius * 0.35, -radius * 0.4), radius * 1.5);
     g.setColorAt(0, colour.lighter(140));
     g.setColorAt(1, colour);
@@ -1135,7 +1160,8 @@ void Confetti(QPainter& p, SceneRandom& rnd, const QRectF& area, int count,
     p.save();
     p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
-        const QPointF at(rnd.Between(area.left(), area.right()), rnd.Between(area.top(), area.bottom()));
+        const QPointF at(rnd.Between(area.left(), area.right()),
+                         rnd.Between(area.top(), area.bottom()));
         p.setBrush(colours[std::size_t(rnd.Index(int(colours.size())))]);
         const int kind = rnd.Index(3);
         p.save();
@@ -1164,8 +1190,8 @@ void Pencil(QPainter& p, QPointF tip, qreal length, qreal angle, const QColor& c
     UseFill(p, QColor(245, 215, 170), 1.8);
     p.drawPath(wood);
     UseFill(p, QColor(70, 60, 60), 0);
-    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(length * 0.055, -w * 0.17),
-                             QPointF(length * 0.055, w * 0.17)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(0, 0), QPointF(length * 0.055, -w * 0.17), QPointF(length * 0.055, w * 0.17)}));
     UseFill(p, colour, 1.8);
     p.drawRect(QRectF(length * 0.16, -w / 2, length * 0.7, w));
     p.setPen(QPen(Ink(colour), 1.2));
@@ -1234,9 +1260,11 @@ void Apple(QPainter& p, QPointF centre, qreal radius)
     Frame f(p, centre);
     QPainterPath a;
     a.moveTo(0, -radius * 0.7);
-    a.cubicTo(radius * 0.9, -radius * 1.25, radius * 1.45, -radius * 0.1, radius * 0.8, radius * 0.75);
+    a.cubicTo(radius * 0.9, -radius * 1.25, radius * 1.45, -radius * 0.1, radius * 0.8,
+              radius * 0.75);
     a.cubicTo(radius * 0.45, radius * 1.15, radius * 0.15, radius * 0.9, 0, radius * 0.85);
-    a.cubicTo(-radius * 0.15, radius * 0.9, -radius * 0.45, radius * 1.15, -radius * 0.8, radius * 0.75);
+    a.cubicTo(-radius * 0.15, radius * 0.9, -radius * 0.45, radius * 1.15, -radius * 0.8,
+              radius * 0.75);
     a.cubicTo(-radius * 1.45, -radius * 0.1, -radius * 0.9, -radius * 1.25, 0, -radius * 0.7);
     QRadialGradient g(QPointF(-radius * 0.35, -radius * 0.3), radius * 1.4);
     g.setColorAt(0, QColor(255, 120, 110));
@@ -1270,7 +1298,8 @@ void Abacus(QPainter& p, const QRectF& frame)
         const qreal bead = inner.height() / rows * 0.42;
         const int shift = (r * 3) % 5;
         for (int b = 0; b < 5; ++b) {
-            const qreal x = inner.left() + bead * 1.2 + (b + (b >= 5 - shift ? 2.2 : 0)) * bead * 1.9;
+            const qreal x =
+                inner.left() + bead * 1.2 + (b + (b >= 5 - shift ? 2.2 : 0)) * bead * 1.9;
             UseFill(p, beads[r], 1.6);
             p.drawEllipse(QPointF(x, y), bead, bead * 0.9);
         }
@@ -1324,15 +1353,17 @@ void Satchel(QPainter& p, const QRectF& body, const QColor& colour)
     flap.moveTo(body.left() + 2, body.top() + body.height() * 0.14);
     flap.quadTo(body.left() + 2, body.top() + 1, body.left() + body.width() * 0.2, body.top() + 1);
     flap.lineTo(body.right() - body.width() * 0.2, body.top() + 1);
-    flap.quadTo(body.right() - 2, body.top() + 1, body.right() - 2, body.top() + body.height() * 0.14);
+    flap.quadTo(body.right() - 2, body.top() + 1, body.right() - 2,
+                body.top() + body.height() * 0.14);
     flap.lineTo(body.right() - 2, body.top() + body.height() * 0.45);
     flap.quadTo(body.center().x(), body.top() + body.height() * 0.58, body.left() + 2,
                 body.top() + body.height() * 0.45);
     flap.closeSubpath();
     p.drawPath(flap);
     UseFill(p, QColor(255, 215, 80), 1.8);
-    p.drawRoundedRect(QRectF(body.center().x() - body.width() * 0.08, body.top() + body.height() * 0.44,
-                             body.width() * 0.16, body.height() * 0.14),
+    p.drawRoundedRect(QRectF(body.center().x() - body.width() * 0.08,
+                             body.top() + body.height() * 0.44, body.width() * 0.16,
+                             body.height() * 0.14),
                       2, 2);
 }
 
@@ -1346,13 +1377,15 @@ void SchoolHouse(QPainter& p, QPointF ground, qreal width)
     UseFill(p, wall);
     p.drawRect(QRectF(-1.2 * u, -8.2 * u, 2.4 * u, 3.0 * u));
     UseFill(p, roof);
-    p.drawPolygon(QPolygonF({QPointF(-1.7 * u, -8.1 * u), QPointF(0, -10.0 * u), QPointF(1.7 * u, -8.1 * u)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(-1.7 * u, -8.1 * u), QPointF(0, -10.0 * u), QPointF(1.7 * u, -8.1 * u)}));
     UseFill(p, QColor(250, 200, 60), 1.6);
     p.drawChord(QRectF(-0.6 * u, -7.6 * u, 1.2 * u, 1.6 * u), 0, 180 * 16);
     p.setPen(QPen(QColor(120, 100, 90), 2));
     p.drawLine(QPointF(0, -10.0 * u), QPointF(0, -11.8 * u));
     UseFill(p, QColor(235, 60, 60), 1.5);
-    p.drawPolygon(QPolygonF({QPointF(0, -11.8 * u), QPointF(1.5 * u, -11.35 * u), QPointF(0, -10.9 * u)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(0, -11.8 * u), QPointF(1.5 * u, -11.35 * u), QPointF(0, -10.9 * u)}));
     // Main building.
     UseFill(p, wall);
     p.drawRect(QRectF(-5 * u, -5.2 * u, 10 * u, 5.2 * u));
@@ -1377,9 +1410,11 @@ void Boat(QPainter& p, QPointF waterline, qreal size)
     p.setPen(QPen(QColor(130, 90, 60), 2.5));
     p.drawLine(QPointF(0, -1.0 * u), QPointF(0, -9.0 * u));
     UseFill(p, QColor(255, 250, 240));
-    p.drawPolygon(QPolygonF({QPointF(0.3 * u, -8.8 * u), QPointF(4.0 * u, -2.2 * u), QPointF(0.3 * u, -2.2 * u)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(0.3 * u, -8.8 * u), QPointF(4.0 * u, -2.2 * u), QPointF(0.3 * u, -2.2 * u)}));
     UseFill(p, QColor(255, 140, 120));
-    p.drawPolygon(QPolygonF({QPointF(-0.3 * u, -7.5 * u), QPointF(-3.2 * u, -2.2 * u), QPointF(-0.3 * u, -2.2 * u)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(-0.3 * u, -7.5 * u), QPointF(-3.2 * u, -2.2 * u), QPointF(-0.3 * u, -2.2 * u)}));
     QPainterPath hull;
     hull.moveTo(-5.0 * u, -1.6 * u);
     hull.lineTo(5.2 * u, -1.6 * u);
@@ -1416,7 +1451,8 @@ void HotAirBalloon(QPainter& p, QPointF centre, qreal radius, const QColor& a, c
         p.setBrush((i + 3) % 2 == 0 ? a : b);
         QPainterPath gore;
         gore.moveTo(0, -1.2 * r);
-        gore.cubicTo((i - 0.5) * 0.42 * r, -1.0 * r, (i - 0.5) * 0.42 * r, 0.4 * r, (i - 0.5) * 0.14 * r, 1.1 * r);
+        gore.cubicTo((i - 0.5) * 0.42 * r, -1.0 * r, (i - 0.5) * 0.42 * r, 0.4 * r,
+                     (i - 0.5) * 0.14 * r, 1.1 * r);
         gore.lineTo((i + 0.5) * 0.14 * r, 1.1 * r);
         gore.cubicTo((i + 0.5) * 0.42 * r, 0.4 * r, (i + 0.5) * 0.42 * r, -1.0 * r, 0, -1.2 * r);
         p.drawPath(gore);
@@ -1439,7 +1475,8 @@ void Jellyfish(QPainter& p, QPointF centre, qreal size, const QColor& colour)
     for (int i = -2; i <= 2; ++i) {
         QPainterPath t;
         t.moveTo(i * 1.1 * u, 0);
-        t.cubicTo(i * 1.1 * u + 1.2 * u, 2.0 * u, i * 1.1 * u - 1.2 * u, 4.0 * u, i * 1.1 * u, 6.0 * u);
+        t.cubicTo(i * 1.1 * u + 1.2 * u, 2.0 * u, i * 1.1 * u - 1.2 * u, 4.0 * u, i * 1.1 * u,
+                  6.0 * u);
         p.drawPath(t);
     }
     QPainterPath bell;
@@ -1483,6 +1520,75 @@ void Turtle(QPainter& p, QPointF centre, qreal size)
     Smile(p, QPointF(5.3 * u, -0.7 * u), 0.9 * u, 1.4);
 }
 
+void Kite(QPainter& p, QPointF centre, qreal size, const QColor& a, const QColor& b)
+{
+    const qreal u = size / 10.0;
+    p.save();
+    p.setPen(QPen(QColor(120, 110, 130), 1.6));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tail;
+    const QPointF end = centre + QPointF(0, 6.4 * u);
+    tail.moveTo(end);
+    tail.cubicTo(end + QPointF(-3 * u, 4 * u), end + QPointF(3 * u, 7 * u),
+                 end + QPointF(-1 * u, 12 * u));
+    p.drawPath(tail);
+    for (int i = 1; i <= 3; ++i) {
+        const qreal t = i / 4.0;
+        const QPointF at = (1 - t) * (1 - t) * (1 - t) * end +
+                           3 * (1 - t) * (1 - t) * t * (end + QPointF(-3 * u, 4 * u)) +
+                           3 * (1 - t) * t * t * (end + QPointF(3 * u, 7 * u)) +
+                           t * t * t * (end + QPointF(-1 * u, 12 * u));
+        UseFill(p, i % 2 == 0 ? a : b, 1.4);
+        p.drawPolygon(
+            QPolygonF({at, at + QPointF(-1.2 * u, -0.7 * u), at + QPointF(-1.2 * u, 0.7 * u)}));
+        p.drawPolygon(
+            QPolygonF({at, at + QPointF(1.2 * u, -0.7 * u), at + QPointF(1.2 * u, 0.7 * u)}));
+    }
+    p.restore();
+    const QPointF top = centre + QPointF(0, -5.6 * u);
+    const QPointF left = centre + QPointF(-4.0 * u, -1.2 * u);
+    const QPointF right = centre + QPointF(4.0 * u, -1.2 * u);
+    UseFill(p, a);
+    p.drawPolygon(QPolygonF({top, right, centre + QPointF(0, -1.2 * u)}));
+    p.drawPolygon(QPolygonF({left, end, centre + QPointF(0, -1.2 * u)}));
+    UseFill(p, b);
+    p.drawPolygon(QPolygonF({top, left, centre + QPointF(0, -1.2 * u)}));
+    p.drawPolygon(QPolygonF({right, end, centre + QPointF(0, -1.2 * u)}));
+    p.setPen(QPen(Ink(a), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({top, right, end, left}));
+    p.drawLine(top, end);
+    p.drawLine(left, right);
+}
+
+void Ufo(QPainter& p, QPointF centre, qreal size)
+{
+    Frame f(p, centre, -8);
+    const qreal u = size / 10.0;
+    p.setPen(Qt::NoPen);
+    QLinearGradient beam(0, 0, 0, 6 * u);
+    beam.setColorAt(0, QColor(255, 240, 150, 160));
+    beam.setColorAt(1, QColor(255, 240, 150, 0));
+    p.setBrush(beam);
+    p.drawPolygon(QPolygonF({QPointF(-1.6 * u, 0.8 * u), QPointF(1.6 * u, 0.8 * u),
+                             QPointF(3.4 * u, 6 * u), QPointF(-3.4 * u, 6 * u)}));
+    UseFill(p, QColor(200, 240, 255, 230), 2);
+    p.drawChord(QRectF(-2.4 * u, -3.4 * u, 4.8 * u, 5.0 * u), 0, 180 * 16);
+    // A small green pilot under the dome.
+    UseFill(p, QColor(140, 220, 110), 1.8);
+    p.drawEllipse(QPointF(0, -1.4 * u), 1.1 * u, 1.0 * u);
+    p.setPen(QPen(QColor(90, 160, 70), 1.5));
+    p.drawLine(QPointF(-0.5 * u, -2.3 * u), QPointF(-0.8 * u, -2.9 * u));
+    p.drawLine(QPointF(0.5 * u, -2.3 * u), QPointF(0.8 * u, -2.9 * u));
+    Eye(p, QPointF(-0.4 * u, -1.5 * u), 0.22 * u);
+    Eye(p, QPointF(0.4 * u, -1.5 * u), 0.22 * u);
+    UseFill(p, QColor(160, 170, 200), 2.2);
+    p.drawEllipse(QPointF(0, -0.1 * u), 4.6 * u, 1.3 * u);
+    UseFill(p, QColor(250, 210, 80), 1.4);
+    for (int i = -2; i <= 2; ++i)
+        p.drawEllipse(QPointF(i * 1.7 * u, 0.1 * u), 0.35 * u, 0.35 * u);
+}
+
 void Waves(QPainter& p, qreal top, qreal width, qreal amplitude, qreal wavelength,
            const QColor& colour, qreal bottom)
 {
@@ -1513,7 +1619,8 @@ void Orange(QPainter& p, QPointF centre, qreal radius)
     p.setBrush(g);
     p.setPen(QPen(QColor(200, 100, 20), 2.2));
     p.drawEllipse(centre, radius, radius);
-    Leaf(p, centre + QPointF(radius * 0.35, -radius * 1.05), radius * 0.7, -25, QColor(100, 180, 70));
+    Leaf(p, centre + QPointF(radius * 0.35, -radius * 1.05), radius * 0.7, -25,
+         QColor(100, 180, 70));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawEllipse(centre + QPointF(-radius * 0.4, -radius * 0.4), radius * 0.18, radius * 0.12);
@@ -1531,7 +1638,8 @@ void Strawberry(QPainter& p, QPointF centre, qreal size, qreal angle)
     p.drawPath(berry);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 235, 150));
-    const QPointF seeds[] = {{-1.8, -1.0}, {0, -1.4}, {1.8, -1.0}, {-1.0, 0.8}, {1.0, 0.8}, {0, 2.6}, {-2.4, 0.6}, {2.4, 0.6}};
+    const QPointF seeds[] = {{-1.8, -1.0}, {0, -1.4}, {1.8, -1.0}, {-1.0, 0.8},
+                             {1.0, 0.8},   {0, 2.6},  {-2.4, 0.6}, {2.4, 0.6}};
     for (const QPointF& s : seeds)
         p.drawEllipse(s * u, 0.35 * u, 0.5 * u);
     UseFill(p, QColor(90, 170, 70), 1.6);
@@ -1575,9 +1683,11 @@ void Watermelon(QPainter& p, QPointF centre, qreal radius, qreal angle)
     UseFill(p, QColor(90, 170, 80));
     p.drawChord(outer, 0, -180 * 16);
     UseFill(p, QColor(230, 250, 200), 0);
-    p.drawChord(outer.adjusted(radius * 0.1, radius * 0.1, -radius * 0.1, -radius * 0.1), 0, -180 * 16);
+    p.drawChord(outer.adjusted(radius * 0.1, radius * 0.1, -radius * 0.1, -radius * 0.1), 0,
+                -180 * 16);
     UseFill(p, QColor(250, 90, 100), 0);
-    p.drawChord(outer.adjusted(radius * 0.17, radius * 0.17, -radius * 0.17, -radius * 0.17), 0, -180 * 16);
+    p.drawChord(outer.adjusted(radius * 0.17, radius * 0.17, -radius * 0.17, -radius * 0.17), 0,
+                -180 * 16);
     p.setPen(QPen(QColor(60, 120, 50), 2));
     p.setBrush(Qt::NoBrush);
     p.drawChord(outer, 0, -180 * 16);
@@ -1603,18 +1713,18 @@ void Grapes(QPainter& p, QPointF top, qreal size)
     Leaf(p, top + QPointF(-1.8 * u, 1.2 * u), 3.2 * u, 160, QColor(110, 190, 80));
     const QColor grape(150, 100, 200);
     const int rows[] = {4, 3, 3, 2, 1};
-    qreal y = top.y() + 2.6 * u;
+    qreal y = top.y() + 2.8 * u;
     for (int count : rows) {
         for (int i = 0; i < count; ++i) {
-            const QPointF c(top.x() + 0.4 * u + (i - (count - 1) / 2.0) * 1.7 * u, y);
-            QRadialGradient g(c + QPointF(-0.4 * u, -0.4 * u), 1.4 * u);
+            const QPointF c(top.x() + 0.4 * u + (i - (count - 1) / 2.0) * 2.1 * u, y);
+            QRadialGradient g(c + QPointF(-0.5 * u, -0.5 * u), 1.7 * u);
             g.setColorAt(0, grape.lighter(140));
             g.setColorAt(1, grape);
             p.setBrush(g);
             p.setPen(QPen(Ink(grape), 1.6));
-            p.drawEllipse(c, 0.95 * u, 0.95 * u);
+            p.drawEllipse(c, 1.15 * u, 1.15 * u);
         }
-        y += 1.45 * u;
+        y += 1.8 * u;
     }
 }
 

@@ -97,6 +97,8 @@ void Boat(QPainter& p, QPointF waterline, qreal size);
 void HotAirBalloon(QPainter& p, QPointF centre, qreal radius, const QColor& a, const QColor& b);
 void Jellyfish(QPainter& p, QPointF centre, qreal size, const QColor& colour);
 void Turtle(QPainter& p, QPointF centre, qreal size);
+void Kite(QPainter& p, QPointF centre, qreal size, const QColor& a, const QColor& b);
+void Ufo(QPainter& p, QPointF centre, qreal size);
 void Waves(QPainter& p, qreal top, qreal width, qreal amplitude, qreal wavelength,
            const QColor& colour, qreal bottom);
 

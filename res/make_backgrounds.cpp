@@ -39,6 +39,8 @@ int main(int argc, char* argv[])
     }
     bool ok = Save(DrawMenuPicture(), folder.filePath(QStringLiteral("main.jpg")));
     for (int i = 0; i < kPaperPictureCount; ++i)
-        ok = Save(DrawPaperPicture(i), folder.filePath(QString::number(i) + QStringLiteral(".jpg"))) && ok;
+        ok = Save(DrawPaperPicture(i),
+                  folder.filePath(QString::number(i) + QStringLiteral(".jpg"))) &&
+             ok;
     return ok ? 0 : 1;
 }

@@ -2,18 +2,17 @@
 
 // Shared set-up for the tests of the exam screen: a private program folder,
 // default settings, the program's fonts, and message boxes recorded instead of shown.
-// The folder holds empty background pictures: they load as no picture and without a
-// box, so the screens show their plain background unless a test puts real ones there.
+// The folder holds empty background pictures (see writeEmptyBackgrounds) unless a test
+// puts real ones there.
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
 #include "CVemoraView.h"
 #include "ExamFonts.h"
 #include "MessageBox.h"
+#include "TestFiles.h"
 #include "WindowMessages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -31,13 +30,7 @@ public:
         AppSettings = AppSettingsValues{};
         m_previousHandler = SetMessageBoxHandler(
             [this](const MessageBoxRequest& request) { messages.push_back(request); });
-        QDir(m_folder.path()).mkdir(QStringLiteral("background"));
-        for (const QString& name : {QStringLiteral("main"), QStringLiteral("0"), QStringLiteral("1"),
-                                    QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                                    QStringLiteral("8"), QStringLiteral("9")}) {
-            QFile(backgroundPath(name)).open(QIODevice::WriteOnly);
-        }
+        writeEmptyBackgrounds(m_folder.path());
     }
     ~ExamEnvironment()
     {

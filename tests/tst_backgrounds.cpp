@@ -115,13 +115,15 @@ void TestBackgrounds::paperTextStaysReadable()
     QFETCH(QRect, area);
     // 0.74 lets black text reach 7:1 and the red marks RGB(255,0,0) 3:1.
     const double share = ShareAtLeast(ReadJpeg(PaperName(picture)), area, 0.74);
-    QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("only %1% light").arg(share * 100, 0, 'f', 1)));
+    QVERIFY2(share >= 0.95,
+             qPrintable(QStringLiteral("only %1% light").arg(share * 100, 0, 'f', 1)));
 }
 
 void TestBackgrounds::menuLabelsStandOnALightPanel()
 {
     const double share = ShareAtLeast(ReadJpeg(QStringLiteral("main.jpg")), kMenuLabels, 0.9);
-    QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("only %1% light").arg(share * 100, 0, 'f', 1)));
+    QVERIFY2(share >= 0.95,
+             qPrintable(QStringLiteral("only %1% light").arg(share * 100, 0, 'f', 1)));
 }
 
 void TestBackgrounds::paperPicturesAreColourfulAtTheEdges_data()
@@ -149,16 +151,17 @@ void TestBackgrounds::paperPicturesAreColourfulAtTheEdges()
     };
     count(QRect(QPoint(0, 60), QPoint(165, 742)));
     count(QRect(QPoint(166, 680), QPoint(999, 742)));
-    QVERIFY2(colourful * 10 >= total,
-             qPrintable(QStringLiteral("%1 of %2 edge pixels colourful").arg(colourful).arg(total)));
+    QVERIFY2(
+        colourful * 10 >= total,
+        qPrintable(QStringLiteral("%1 of %2 edge pixels colourful").arg(colourful).arg(total)));
 }
 
 void TestBackgrounds::paperPicturesDifferFromEachOther()
 {
     std::array<QImage, 10> small;
     for (int i = 0; i < 10; ++i)
-        small[std::size_t(i)] = ReadJpeg(PaperName(i)).scaled(128, 96, Qt::IgnoreAspectRatio,
-                                                              Qt::SmoothTransformation);
+        small[std::size_t(i)] =
+            ReadJpeg(PaperName(i)).scaled(128, 96, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int a = 0; a < 10; ++a) {
         for (int b = a + 1; b < 10; ++b) {
             double difference = 0;
@@ -171,10 +174,11 @@ void TestBackgrounds::paperPicturesDifferFromEachOther()
                 }
             }
             difference /= 128.0 * 96.0 * 3.0;
-            QVERIFY2(difference >= 3.0, qPrintable(QStringLiteral("%1.jpg and %2.jpg differ by %3 levels")
-                                                       .arg(a)
-                                                       .arg(b)
-                                                       .arg(difference, 0, 'f', 2)));
+            QVERIFY2(difference >= 3.0,
+                     qPrintable(QStringLiteral("%1.jpg and %2.jpg differ by %3 levels")
+                                    .arg(a)
+                                    .arg(b)
+                                    .arg(difference, 0, 'f', 2)));
         }
     }
 }

@@ -110,7 +110,19 @@ private Q_SLOTS:
     void menuScreenShowsMainPicture();
 };
 
-enum class FileKind { Missing, Empty, Text, Png, Directory, Fifo, HugeHeader, Oversized, Truncated, Good };
+enum class FileKind
+{
+    Missing,
+    Empty,
+    Text,
+    Png,
+    Directory,
+    Fifo,
+    HugeHeader,
+    Oversized,
+    Truncated,
+    Good
+};
 Q_DECLARE_METATYPE(FileKind)
 
 void TestPicture::loadResultsAndBoxes_data()

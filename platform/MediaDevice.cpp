@@ -21,12 +21,16 @@ bool ShownWindowsExposed()
     });
 }
 
-// Starting the audio system holds the thread for a good part of a second on a slow
-// machine. A window that has been shown but is not on the screen yet gets its first
-// paint before that, so a program's start-up is not held up by its music; a window that
-// does not reach the screen (started minimised, covered) holds it back a second at most.
+// Starting the audio system keeps the thread and a processor busy for a few hundred
+// milliseconds, more on a slow machine. A window that has been shown but is not on the
+// screen yet is painted first, and the display gets a moment to put that on the screen,
+// so a program's start-up is not held up by its music. A window that does not reach the
+// screen (started minimised, covered) holds the work back a second at most.
 class CWhenWindowsShown final : public QObject
 {
+    static constexpr int kAfterShownMs = 250;
+    static constexpr int kLongestWaitMs = 1000;
+
 public:
     explicit CWhenWindowsShown(std::function<void()> work) : m_work(std::move(work)) {}
 
@@ -39,7 +43,7 @@ public:
                 return;
             }
             QCoreApplication::instance()->installEventFilter(this);
-            QTimer::singleShot(1000, this, [this] { Run(); });
+            QTimer::singleShot(kLongestWaitMs, this, [this] { Run(); });
         });
     }
 
@@ -47,11 +51,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The window is exposed already while its expose event is on its way; the work
-        // goes after it, behind the paint that the event brings.
+        // comes well after the paint that the event brings.
         if (event->type() == QEvent::Expose && ShownWindowsExposed()) {
             QCoreApplication::instance()->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [this] { Run(); }, Qt::QueuedConnection);
+            QTimer::singleShot(kAfterShownMs, this, [this] { Run(); });
         }
         return QObject::eventFilter(watched, event);
     }

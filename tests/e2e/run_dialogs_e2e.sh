@@ -109,10 +109,11 @@ running() {
 # The one visible window whose name is exactly $1, or nothing.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 
-# Waits for a window and reads its geometry into win_x, win_y, win_w, win_h.
+# Waits for a window (at most $2 tenths of a second, 10 s without it) and reads its
+# geometry into win_x, win_y, win_w, win_h.
 await_window() {
-    local name=$1 i win=
-    for ((i = 0; i < 100; i++)); do
+    local name=$1 tenths=${2:-100} i win=
+    for ((i = 0; i < tenths; i++)); do
         running || fail "the program has ended (see program.log)"
         win=$(find_window "$name")
         [[ -n $win ]] && break
@@ -143,7 +144,8 @@ await_gone() {
 start_program() {
     (cd "$prog_dir" && exec ./quorvale) >>"$art/program.log" 2>&1 &
     prog_pid=$!
-    await_window Quorvale || fail "no window \"Quorvale\" within 10 s"
+    # A busy machine may take a while to start the program and its player.
+    await_window Quorvale 300 || fail "no window \"Quorvale\" within 30 s"
     main_window=$window
     main_x=$win_x main_y=$win_y
 }

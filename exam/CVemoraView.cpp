@@ -2,6 +2,8 @@
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
+#include "CDialogBei.h"
+#include "CDialogTimeSet.h"
 #include "CrtRandom.h"
 #include "ExamFonts.h"
 #include "Grading.h"
@@ -329,13 +331,17 @@ void CVemoraView::ShowHelp()
 
 void CVemoraView::SetTimeLimit()
 {
-    // The time-limit dialog is not built yet; the view repaints as it will after it.
+    // A countdown already running keeps its time; the new limit starts with the next paper.
+    CDialogTimeSet dialog(window());
+    dialog.exec();
     RepaintPaper();
 }
 
 void CVemoraView::SetBackground()
 {
-    // The background dialog is not built yet; the chosen picture is applied as after it.
+    // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
+    CDialogBei dialog(window());
+    dialog.exec();
     if (AppSettings.autoSet != 1)
         LoadBackground();
     RepaintPaper();

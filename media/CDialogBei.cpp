@@ -1,0 +1,197 @@
+#include "CDialogBei.h"
+
+#include "AppDirectory.h"
+#include "AppSettings.h"
+#include "CPicture.h"
+#include "DialogTemplate.h"
+#include "Music.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+QString PicturePath(int index)
+{
+    return GetAppDirectory() + QStringLiteral("/background/%1.jpg").arg(index);
+}
+
+// Looked up without opening: a FIFO in a picture's place must not stall a paint.
+// Whatever fails here is what the picture loader reports in a box.
+bool PictureFileUsable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+} // namespace
+
+CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("背景图设置"));
+    SetDialogFrame(this);
+    setFont(DialogTemplateFont());
+    setFixedSize(DialogUnitsToPixels(0, 0, 365, 176).size());
+
+    // Created in the template's order, which is also the tab order.
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setGeometry(DialogUnitsToPixels(243, 155, 50, 14));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setGeometry(DialogUnitsToPixels(308, 155, 50, 14));
+
+    AddGroupBox(this, QStringLiteral("背景图设置"), DialogUnitsToPixels(7, 7, 122, 77));
+    auto* listCaption = new QLabel(QStringLiteral("指定背景图片"), this);
+    listCaption->setGeometry(DialogUnitsToPixels(17, 53, 49, 8));
+    listCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_picList = new QComboBox(this);
+    // The template's height is that of the dropped list; closed, the box is as high as
+    // its font needs.
+    const QRect listArea = DialogUnitsToPixels(15, 66, 107, 75);
+    m_picList->setGeometry(listArea.x(), listArea.y(), listArea.width(),
+                           m_picList->sizeHint().height());
+
+    m_autoRotate = new QRadioButton(QStringLiteral("自动轮换"), this);
+    m_autoRotate->setGeometry(DialogUnitsToPixels(16, 22, 103, 13));
+    m_fixedPicture = new QRadioButton(QStringLiteral("指定背景图"), this);
+    m_fixedPicture->setGeometry(DialogUnitsToPixels(16, 37, 103, 13));
+
+    m_preview =
+        AddGroupBox(this, QStringLiteral("背景图预览"), DialogUnitsToPixels(133, 7, 225, 141));
+
+    AddGroupBox(this, QStringLiteral("背景音乐开关"), DialogUnitsToPixels(7, 92, 122, 55));
+    m_musicOn = new QRadioButton(QStringLiteral("开"), this);
+    m_musicOn->setGeometry(DialogUnitsToPixels(18, 112, 43, 13));
+    m_musicOff = new QRadioButton(QStringLiteral("关"), this);
+    m_musicOff->setGeometry(DialogUnitsToPixels(65, 112, 43, 13));
+
+    // Siblings on one dialog, so each pair needs its own group to exclude only its partner.
+    auto* pictureMode = new QButtonGroup(this);
+    pictureMode->addButton(m_autoRotate);
+    pictureMode->addButton(m_fixedPicture);
+    auto* music = new QButtonGroup(this);
+    music->addButton(m_musicOn);
+    music->addButton(m_musicOff);
+
+    OnInitDialog();
+
+    connect(m_okButton, &QPushButton::clicked, this, &CDialogBei::OnConfirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_picList, &QComboBox::currentIndexChanged, this, &CDialogBei::OnSelchangePicList);
+    // Every click counts, also on the button that is already checked.
+    connect(m_musicOn, &QRadioButton::clicked, this, &CDialogBei::OnMusicOn);
+    connect(m_musicOff, &QRadioButton::clicked, this, &CDialogBei::OnMusicOff);
+}
+
+void CDialogBei::OnInitDialog()
+{
+    if (AppSettings.autoSet == 1)
+        m_autoRotate->setChecked(true);
+    else
+        m_fixedPicture->setChecked(true);
+
+    m_picList->addItem(QStringLiteral("无背景"), -1);
+    for (int i = 0; i <= 9; ++i)
+        m_picList->addItem(QStringLiteral("%1.jpg").arg(i), i);
+    // A number that no item carries leaves the list without a selection.
+    m_picList->setCurrentIndex(m_picList->findData(AppSettings.picIndex));
+
+    if (AppSettings.musicOn == 1)
+        m_musicOn->setChecked(true);
+    else
+        m_musicOff->setChecked(true);
+}
+
+int CDialogBei::SelectedPicture() const
+{
+    return m_picList->currentIndex() < 0 ? -1 : m_picList->currentData().toInt();
+}
+
+QRect CDialogBei::PreviewRect() const
+{
+    return m_preview->geometry().adjusted(0, 10, 0, 0);
+}
+
+void CDialogBei::OnConfirm()
+{
+    AppSettings.autoSet = m_autoRotate->isChecked() ? 1 : 0;
+    AppSettings.picIndex = SelectedPicture();
+    SaveSettingsOrTell();
+    accept();
+}
+
+void CDialogBei::OnSelchangePicList()
+{
+    update(PreviewRect());
+    ReportUnreadablePicture();
+}
+
+void CDialogBei::OnMusicOn()
+{
+    AppSettings.musicOn = 1;
+    StartMusic();
+    SaveSettingsOrTell();
+}
+
+void CDialogBei::OnMusicOff()
+{
+    AppSettings.musicOn = 0;
+    StopMusic();
+    SaveSettingsOrTell();
+}
+
+void CDialogBei::ReportUnreadablePicture()
+{
+    // Said once per choice, here and never from a paint: a box over the preview makes
+    // it paint again, and a box from the paint would bring the next box without end.
+    const int index = SelectedPicture();
+    if (index < 0)
+        return;
+    const QString path = PicturePath(index);
+    if (!PictureFileUsable(path)) {
+        CPicture loader;
+        loader.LoadFromFile(path); // shows the loader's own box naming the file
+    }
+}
+
+void CDialogBei::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // After the dialog is on screen, so the box stands over it.
+        QMetaObject::invokeMethod(this, &CDialogBei::ReportUnreadablePicture, Qt::QueuedConnection);
+    }
+}
+
+void CDialogBei::paintEvent(QPaintEvent*)
+{
+    OnPaint();
+}
+
+void CDialogBei::OnPaint()
+{
+    QPainter painter(this);
+    const QRect rc = PreviewRect();
+    const int index = SelectedPicture();
+    if (index < 0) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(kNoPictureColour));
+        painter.drawRect(rc.adjusted(0, 0, -1, -1));
+        return;
+    }
+    // Decoded afresh on every paint, so a picture file replaced meanwhile shows as it
+    // is now. One that cannot be read was reported when it was chosen, and the loader
+    // is not asked again here, lest it report it again; the preview stays undrawn.
+    const QString path = PicturePath(index);
+    if (!PictureFileUsable(path))
+        return;
+    CPicture picture;
+    if (picture.LoadFromFile(path))
+        picture.Draw(&painter, rc);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QGroupBox;
+class QWidget;
+
+// What the two settings dialogs share: their template font and the conversion of
+// their dialog units into pixels.
+
+// The templates' 9-point "宋体", at the 96 dpi their units are measured in. Its
+// average character is 6 x 12 px: 1.5 px per dialog unit each way.
+QFont DialogTemplateFont();
+
+// A modal frame with a title bar and a close box only; the size is fixed.
+void SetDialogFrame(QWidget* dialog);
+
+// A control's rectangle given in dialog units (left, top, width, height). The corners
+// are converted each, rounding halves up as the dialog manager does, so neighbours that
+// touch in units still touch in pixels.
+QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+
+// A group box as the dialog manager draws one: an etched frame and its title, nothing
+// inside, so what the dialog paints beneath it shows true to colour (the application's
+// style would lay a tint over it).
+QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect);
+
+// Saves the whole settings file. When that fails the user is told once, and why; the
+// values in memory stand for this run either way.
+bool SaveSettingsOrTell();

@@ -1,5 +1,6 @@
 #include "CVemoraApp.h"
 
+#include "AfterFirstFrame.h"
 #include "AppSettings.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
@@ -23,7 +24,6 @@ bool CVemoraApp::InitInstance()
 {
     SetMessageBoxHandler(ShowWidgetMessageBox);
     RegisterFontSubstitutions();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
 
     LoadSettings();
     if (AppSettings.musicOn == 1)
@@ -38,6 +38,10 @@ bool CVemoraApp::InitInstance()
 
     m_frame->show();
     m_frame->activateWindow();
+    // Decoding the large icon would hold up the first frame; the window gets it right after.
+    new AfterFirstFrame(m_frame->windowHandle(), [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
+    });
     return true;
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void enterAndEscapeDoNotHideIt();
     void plainBackgroundWithFrame();
     void clickOnTheViewsMenuScreenStartsThePaper();
+    void hoverRendersOnlyIntoTheKeptImage();
 };
 
 void TestMenuScreen::releaseOverALabelPicksItsPaper_data()
@@ -170,6 +171,31 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
 
     QTest::mouseClick(view.backButton(), Qt::LeftButton);
     QVERIFY(view.menuScreen().isVisible());
+}
+
+void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
+{
+    MenuFixture f;
+    QCoreApplication::processEvents();
+    const uchar* const bits = f.menu.keptImage().image().constBits();
+    QVERIFY(bits != nullptr);
+    const auto fresh = [&f] {
+        QImage image(f.menu.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        f.menu.Render(painter, f.menu.rect());
+        return image;
+    };
+
+    // Across labels, through the gaps, out of all of them.
+    for (const QPoint at : {QPoint(400, 220), QPoint(400, 252), QPoint(400, 270), QPoint(650, 300),
+                            QPoint(500, 460), QPoint(100, 100)}) {
+        QTest::mouseMove(&f.menu, at);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.menu.keptImage().isStale());
+        QVERIFY2(f.menu.keptImage().image() == fresh(),
+                 qPrintable(QStringLiteral("after a move to %1,%2").arg(at.x()).arg(at.y())));
+    }
+    QCOMPARE(f.menu.keptImage().image().constBits(), bits);
 }
 
 QTEST_MAIN(TestMenuScreen)

@@ -2,6 +2,8 @@
 #include "ExamTestSupport.h"
 #include "PaperLayout.h"
 
+#include <QCoreApplication>
+
 namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kSentenceGreen = qRgb(0, 128, 0);
@@ -42,6 +44,11 @@ private Q_SLOTS:
     void boundBoxesSitOnTheirBlanks();
     void pictureTargetNeverBelowTheWindowSize_data();
     void pictureTargetNeverBelowTheWindowSize();
+    void keptImageMatchesAFreshRender_data();
+    void keptImageMatchesAFreshRender();
+    void clippedRenderDrawsTheSamePixels_data();
+    void clippedRenderDrawsTheSamePixels();
+    void paintsReuseTheKeptImage();
 };
 
 void TestPainting::plainBackgroundWithBlackFrame()
@@ -282,6 +289,145 @@ void TestPainting::pictureTargetNeverBelowTheWindowSize()
     QFETCH(QSize, client);
     QFETCH(QRect, target);
     QCOMPARE(PictureTarget(QRect(QPoint(0, 0), client)), target);
+}
+
+namespace {
+// Lets the view handle what is pending, as the event loop would between two changes;
+// true when every change has reached the kept image.
+bool Settled(const CVemoraView& view)
+{
+    QCoreApplication::processEvents();
+    return !view.keptPaper().isStale();
+}
+
+// The paper on screen is the kept image; after any change it must be what a whole
+// render of the same state draws.
+bool KeptMatchesFresh(const CVemoraView& view)
+{
+    return view.keptPaper().image() == RenderedPaper(view);
+}
+} // namespace
+
+void TestPainting::keptImageMatchesAFreshRender_data()
+{
+    QTest::addColumn<int>("timer"); // the limit shown or not
+    QTest::addColumn<int>("paper");
+    QTest::newRow("countdown, money") << 1 << int(Currency);
+    QTest::newRow("countdown, volume") << 1 << int(Volume);
+    QTest::newRow("no countdown, length") << 0 << int(Length);
+}
+
+void TestPainting::keptImageMatchesAFreshRender()
+{
+    QFETCH(int, timer);
+    QFETCH(int, paper);
+    ExamEnvironment env;
+    AppSettings.isTimer = timer;
+    AppSettings.timerMinutes = 10;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    CrtSrand(5);
+
+    PostWindowMessage(&view, WM_EXAM_PICK, paper);
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+
+    // Typing into a box: the paper beneath it is copied, never drawn anew.
+    CMyEdit& first = *view.slot(0).answerBox[0];
+    first.setFocus();
+    QTest::keyClicks(&first, QStringLiteral("12.5"));
+    view.slot(1).answerBox[0]->setFocus();
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+
+    // Ticks repaint only the countdown's rectangle, across a change of minute too.
+    for (int i = 0; i < 3; ++i) {
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        QVERIFY(Settled(view));
+        QVERIFY2(KeptMatchesFresh(view), qPrintable(QStringLiteral("tick %1").arg(i)));
+    }
+
+    view.HandIn();
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+
+    view.resize(1100, 760);
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().size(), QSize(1100, 760));
+    QVERIFY(KeptMatchesFresh(view));
+
+    // A paint of any small area is a copy of the same pixels.
+    const QRect corner(90, 5, 130, 45);
+    QCOMPARE(view.grab(corner).toImage().convertToFormat(QImage::Format_RGB32),
+             view.keptPaper().image().copy(corner));
+}
+
+void TestPainting::clippedRenderDrawsTheSamePixels_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("countdown") << CVemoraView::kCountdownRect;
+    QTest::newRow("title") << QRect(300, 20, 200, 50);
+    QTest::newRow("score and label") << QRect(700, 50, 200, 80);
+    QTest::newRow("sentence edge") << QRect(350, 610, 30, 60);
+    QTest::newRow("across both columns") << QRect(150, 300, 700, 90);
+    QTest::newRow("one pixel of a line") << QRect(200, 150, 1, 1);
+    QTest::newRow("frame corner") << QRect(990, 735, 10, 8);
+}
+
+void TestPainting::clippedRenderDrawsTheSamePixels()
+{
+    QFETCH(QRect, area);
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    CrtSrand(9);
+    view.OnExamCurrency();
+    for (int i = 0; i < kQuestionsPerPaper; i += 3)
+        AnswerSlot(view, i);
+    view.HandIn();
+
+    const QImage whole = RenderedPaper(view);
+    QImage clipped(view.size(), QImage::Format_RGB32);
+    clipped.fill(Qt::blue); // anything the clipped render leaves alone shows up
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(area);
+        view.RenderPaper(painter, view.rect());
+    }
+    QCOMPARE(clipped.copy(area), whole.copy(area));
+    QCOMPARE(clipped.pixel(area.left() - 1, area.top() - 1), qRgb(0, 0, 255));
+}
+
+void TestPainting::paintsReuseTheKeptImage()
+{
+    ExamEnvironment env;
+    AppSettings.isTimer = 1;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    view.OnExamArea();
+    QVERIFY(Settled(view));
+    const uchar* const bits = view.keptPaper().image().constBits();
+    QVERIFY(bits != nullptr);
+
+    CMyEdit& edit = *view.slot(0).answerBox[0];
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("3"));
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    view.repaint(CVemoraView::kCountdownRect);
+    view.handInButton()->click();
+    view.repaint();
+    view.OnExamArea();
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().constBits(), bits);
+
+    view.resize(1024, 700); // only a new size makes a new image
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().size(), QSize(1024, 700));
 }
 
 QTEST_MAIN(TestPainting)

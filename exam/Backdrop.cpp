@@ -22,6 +22,8 @@ QRect PictureTarget(const QRect& rc)
 void PaintPlainBackground(QPainter& painter, const QRect& rc)
 {
     painter.fillRect(rc, QColor(kPlainBackground));
+    if (rc.adjusted(1, 1, -1, -1).contains(RenderArea(painter, rc)))
+        return; // clipped to the inside: the frame along the edges is not touched
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rc.adjusted(0, 0, -1, -1));

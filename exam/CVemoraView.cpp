@@ -69,6 +69,10 @@ void CVemoraView::OnCreate()
     m_labelFont = MakeFont(kFaceSong, 26);
     m_scoreFont = MakeFont(kFaceSong, 48, QFont::Bold, true, true);
     m_questionFont = MakeFont(kFaceSong, 26);
+    // Digits, signs and Chinese units need no shaping in these faces: laid out without
+    // it, each paper's lines draw the same pixels in well under half the time.
+    for (QFont* font : {&m_titleFont, &m_labelFont, &m_scoreFont, &m_questionFont})
+        font->setStyleStrategy(QFont::PreferNoShaping);
 
     if (m_menuScreen.Create(this)) {
         m_menuScreen.setGeometry(rect());

@@ -119,6 +119,7 @@ private:
     void LayOutPaper();
     void LayOutMarks();
     void OnPaint(const QRegion& exposed);
+    const QRect& CountdownLabelBounds(const QFont& font) const;
     void OnSize();
 
     std::unique_ptr<std::array<CMyEdit, kBoxCount>> m_boxes;
@@ -138,6 +139,15 @@ private:
     CDialogBack m_menuScreen;
     CPicture m_picture;
     KeptImage m_paper;
+    // Where the countdown's label inks with the font last used: measured once, so a
+    // tick can leave the label alone without shaping it.
+    struct MeasuredLabel
+    {
+        QFont font;
+        QRect bounds;
+        bool measured = false;
+    };
+    mutable MeasuredLabel m_countdownLabel;
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;

@@ -4,8 +4,11 @@
 #include "PaperLayout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 constexpr QRgb kSentenceColour = qRgb(0, 128, 0);
@@ -67,9 +70,26 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
     }
 
     if (AppSettings.isTimer != 0) {
-        painter.setFont(QApplication::font());
+        // The system font; its digits, signs and Chinese need no shaping, which
+        // keeps the tick cheap.
+        QFont font = QApplication::font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        painter.setFont(font);
         painter.setPen(QColor(kCountdownColour));
-        DrawTextAt(painter, 10, 10, QStringLiteral("剩余倒计时 "));
+        if (CountdownLabelBounds(font).intersects(area))
+            DrawTextAt(painter, 10, 10, CountdownLabel());
         DrawTextAt(painter, 100, 10, CountdownText(m_secondsLeft));
     }
+}
+
+const QRect& CVemoraView::CountdownLabelBounds(const QFont& font) const
+{
+    if (!m_countdownLabel.measured || m_countdownLabel.font != font) {
+        const QFontMetrics metrics(font);
+        const int margin = std::max(4, metrics.height() / 2);
+        const QRect cell(10, 10, metrics.horizontalAdvance(CountdownLabel()), metrics.height());
+        const QRect ink = metrics.boundingRect(CountdownLabel()).translated(10, 10 + metrics.ascent());
+        m_countdownLabel = {font, cell.united(ink).adjusted(-margin, -margin, margin, margin), true};
+    }
+    return m_countdownLabel.bounds;
 }

@@ -63,6 +63,11 @@ QString EncouragementFor(int score)
     return QStringLiteral("鲜花，掌声，送给你！");
 }
 
+QString CountdownLabel()
+{
+    return QStringLiteral("剩余倒计时 ");
+}
+
 QString CountdownText(int secondsLeft)
 {
     // C++ division truncates toward zero, as the countdown's own arithmetic does.

@@ -46,5 +46,8 @@ private:
 // The encouraging sentence shown under a marked paper.
 QString EncouragementFor(int score);
 
+// The countdown's label, "剩余倒计时 " (with its space).
+QString CountdownLabel();
+
 // "%d分%d秒" of the seconds left.
 QString CountdownText(int secondsLeft);

@@ -2,6 +2,7 @@
 #include "ExamTestSupport.h"
 #include "PaperLayout.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -39,11 +40,15 @@ private Q_SLOTS:
     void countdownText_data();
     void countdownText();
     void countdownDrawnOnlyWithTheLimitOn();
+    void countdownLooksLikePlainText_data();
+    void countdownLooksLikePlainText();
     void blanksAndBoxes_data();
     void blanksAndBoxes();
     void boundBoxesSitOnTheirBlanks();
     void pictureTargetNeverBelowTheWindowSize_data();
     void pictureTargetNeverBelowTheWindowSize();
+    void questionLinesLookLikePlainText_data();
+    void questionLinesLookLikePlainText();
     void keptImageMatchesAFreshRender_data();
     void keptImageMatchesAFreshRender();
     void clippedRenderDrawsTheSamePixels_data();
@@ -205,6 +210,56 @@ void TestPainting::countdownDrawnOnlyWithTheLimitOn()
     QCOMPARE(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50), 0);
 }
 
+void TestPainting::countdownLooksLikePlainText_data()
+{
+    QTest::addColumn<QString>("family"); // the system font; empty: Qt's default
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("default font, 10:00") << QString() << 10 << 0;
+    QTest::newRow("default font, 9:51") << QString() << 10 << 9;
+    QTest::newRow("default font, 0:59") << QString() << 1 << 1;
+    QTest::newRow("Micro Hei, 10:00") << QStringLiteral("WenQuanYi Micro Hei") << 10 << 0;
+    QTest::newRow("Micro Hei, 59:47") << QStringLiteral("WenQuanYi Micro Hei") << 60 << 13;
+    QTest::newRow("Micro Hei, 0:58") << QStringLiteral("WenQuanYi Micro Hei") << 1 << 2;
+}
+
+void TestPainting::countdownLooksLikePlainText()
+{
+    // The countdown reads pixel for pixel as its two texts drawn in the system font.
+    QFETCH(QString, family);
+    QFETCH(int, minutes);
+    QFETCH(int, ticks);
+    const QFont systemFont = QApplication::font();
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPointSize(9);
+        QApplication::setFont(font);
+    }
+    ExamEnvironment env;
+    AppSettings.isTimer = 1;
+    AppSettings.timerMinutes = minutes;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamLength();
+    for (int i = 0; i < ticks; ++i)
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    const QImage image = RenderedPaper(view);
+
+    const QRect area(2, 2, 300, 60);
+    QImage expected = image.copy(area);
+    expected.fill(kPlainBackground);
+    {
+        QPainter painter(&expected);
+        painter.setFont(QApplication::font());
+        painter.setPen(QColor(kCountdownRed));
+        const int baseline = 10 - area.top() + painter.fontMetrics().ascent();
+        painter.drawText(10 - area.left(), baseline, QStringLiteral("剩余倒计时 "));
+        painter.drawText(100 - area.left(), baseline, CountdownText(view.secondsLeft()));
+    }
+    QApplication::setFont(systemFont);
+    QCOMPARE(image.copy(area), expected);
+}
+
 void TestPainting::blanksAndBoxes_data()
 {
     QTest::addColumn<QString>("text");
@@ -289,6 +344,52 @@ void TestPainting::pictureTargetNeverBelowTheWindowSize()
     QFETCH(QSize, client);
     QFETCH(QRect, target);
     QCOMPARE(PictureTarget(QRect(QPoint(0, 0), client)), target);
+}
+
+void TestPainting::questionLinesLookLikePlainText_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<uint>("seed");
+    QTest::newRow("currency") << int(Currency) << 1u;
+    QTest::newRow("length") << int(Length) << 2u;
+    QTest::newRow("area") << int(Area) << 3u;
+    QTest::newRow("volume") << int(Volume) << 4u;
+    QTest::newRow("weight") << int(Weight) << 5u;
+    QTest::newRow("currency again") << int(Currency) << 77u;
+}
+
+void TestPainting::questionLinesLookLikePlainText()
+{
+    // However the paper lays its lines out, each reads pixel for pixel as the text
+    // with its blanks drawn in the question font at the line's cell.
+    QFETCH(int, paper);
+    QFETCH(uint, seed);
+    ExamEnvironment env;
+    AppSettings.isTimer = 0;
+    CVemoraView view;
+    SetUpView(view);
+    CrtSrand(seed);
+    PostWindowMessage(&view, WM_EXAM_PICK, paper);
+    QCoreApplication::processEvents();
+    const QImage image = RenderedPaper(view);
+
+    const QFont font = MakeFont(kFaceSong, 26);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = view.slot(i);
+        QString text = s.text;
+        text.replace(QLatin1Char('?'), QString(s.answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
+        const QRect band = SlotBand(i);
+        QImage expected(band.size(), QImage::Format_RGB32);
+        expected.fill(kPlainBackground);
+        {
+            QPainter painter(&expected);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const QPoint cell = SlotOrigin(i) - band.topLeft();
+            painter.drawText(cell.x(), cell.y() + painter.fontMetrics().ascent(), text);
+        }
+        QVERIFY2(image.copy(band) == expected, qPrintable(s.text));
+    }
 }
 
 namespace {

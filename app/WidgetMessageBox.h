@@ -2,5 +2,11 @@
 
 #include "MessageBox.h"
 
-// Shows a message box as a modal window, owned by the active window (or none).
+class QWidget;
+
+// The window that owns a box: the main window when there is one, else the active
+// window, else none.
+QWidget* MessageBoxOwner();
+
+// Shows a message box as a modal window over its owner.
 void ShowWidgetMessageBox(const MessageBoxRequest& request);

@@ -1,14 +1,20 @@
-// What one paint of the paper costs, against painting the background alone.
+// What one paint of the paper costs, against painting the background alone, on the
+// plain background and over one of the program's own pictures; and what loading one
+// picture costs.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_paint --benchmark_repetitions=15
 //      --benchmark_report_aggregates_only=true
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
+#include "Backdrop.h"
+#include "CPicture.h"
 #include "CVemoraView.h"
 #include "ExamFonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,6 +23,113 @@
 
 namespace {
 const QSize kClient(1024, 768);
+// The program's folder for each case: one whose pictures are empty files (no picture,
+// the plain background), and one with the pictures the build drew.
+QString g_plainFolder;
+QString g_pictureFolder;
+
+QString PicturePath(const QString& folder, int index)
+{
+    return folder + QStringLiteral("/background/") + QString::number(index) +
+           QStringLiteral(".jpg");
+}
+
+// The view over one fixed picture: what every paint costs once the picture is loaded.
+class PictureSettings
+{
+public:
+    PictureSettings()
+    {
+        OverrideAppDirectory(g_pictureFolder);
+        AppSettings.autoSet = 0;
+        AppSettings.picIndex = 3;
+    }
+    ~PictureSettings()
+    {
+        AppSettings = AppSettingsValues{};
+        OverrideAppDirectory(g_plainFolder);
+    }
+    PictureSettings(const PictureSettings&) = delete;
+    PictureSettings& operator=(const PictureSettings&) = delete;
+};
+
+void BM_DealAndPaintMarkedPaperOverPicture(benchmark::State& state)
+{
+    PictureSettings settings;
+    CVemoraView view;
+    view.OnCreate();
+    view.OnInitialUpdate();
+    view.resize(kClient);
+    if (!view.picture().HasPicture()) {
+        state.SkipWithError("no picture 3.jpg");
+        return;
+    }
+    QImage image(kClient, QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.OnExamCurrency();
+        view.HandIn();
+        QPainter painter(&image);
+        view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DealAndPaintMarkedPaperOverPicture)->Unit(benchmark::kMicrosecond);
+
+// The picture over the client area: a plain copy of the kept scaled picture. The
+// argument is the client's width; the height follows at 4:3.
+void BM_PaintPictureBackgroundOnly(benchmark::State& state)
+{
+    CPicture picture;
+    if (!picture.LoadFromFile(PicturePath(g_pictureFolder, 3))) {
+        state.SkipWithError("no picture 3.jpg");
+        return;
+    }
+    const QSize client(int(state.range(0)), int(state.range(0)) * 3 / 4);
+    QImage image(client, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PaintBackground(painter, picture, QRect(QPoint(0, 0), client));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintPictureBackgroundOnly)->Arg(1024)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
+// What the kept copy saves: every draw at a new size scales the picture again.
+void BM_DrawPictureAtChangingSize(benchmark::State& state)
+{
+    CPicture picture;
+    if (!picture.LoadFromFile(PicturePath(g_pictureFolder, 3))) {
+        state.SkipWithError("no picture 3.jpg");
+        return;
+    }
+    QImage image(QSize(1920, 1440), QImage::Format_RGB32);
+    int width = 1900;
+    for (auto _ : state) {
+        width = width == 1900 ? 1910 : 1900;
+        QPainter painter(&image);
+        picture.Draw(&painter, QRect(0, 0, width, width * 3 / 4));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DrawPictureAtChangingSize)->Unit(benchmark::kMicrosecond);
+
+// Reading and decoding one 1024 by 768 picture, as each new paper does while the
+// pictures rotate.
+void BM_LoadPicture(benchmark::State& state)
+{
+    CPicture picture;
+    const QString path = PicturePath(g_pictureFolder, 3);
+    for (auto _ : state) {
+        if (!picture.LoadFromFile(path)) {
+            state.SkipWithError("no picture 3.jpg");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMicrosecond);
 
 void AnswerHalf(CVemoraView& view)
 {
@@ -123,8 +236,21 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
-    QTemporaryDir folder;
-    OverrideAppDirectory(folder.path());
+    QTemporaryDir plain;
+    QTemporaryDir pictures;
+    g_plainFolder = plain.path();
+    g_pictureFolder = pictures.path();
+    QDir(g_plainFolder).mkdir(QStringLiteral("background"));
+    QDir(g_pictureFolder).mkdir(QStringLiteral("background"));
+    for (int i = 0; i < 10; ++i) {
+        QFile(PicturePath(g_plainFolder, i)).open(QIODevice::WriteOnly);
+        QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/%1.jpg").arg(i),
+                    PicturePath(g_pictureFolder, i));
+    }
+    QFile(g_plainFolder + QStringLiteral("/background/main.jpg")).open(QIODevice::WriteOnly);
+    QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/main.jpg"),
+                g_pictureFolder + QStringLiteral("/background/main.jpg"));
+    OverrideAppDirectory(g_plainFolder);
     // Fonts and glyph caches are filled once, as in a program that has shown a paper.
     {
         ShownPaper warm;

@@ -2,12 +2,15 @@
 
 // Shared set-up for the tests of the exam screen: a private program folder,
 // default settings, the program's fonts, and message boxes recorded instead of shown.
+// The folder holds empty background pictures (see writeEmptyBackgrounds) unless a test
+// puts real ones there.
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
 #include "CVemoraView.h"
 #include "ExamFonts.h"
 #include "MessageBox.h"
+#include "TestFiles.h"
 #include "WindowMessages.h"
 
 #include <QImage>
@@ -27,6 +30,7 @@ public:
         AppSettings = AppSettingsValues{};
         m_previousHandler = SetMessageBoxHandler(
             [this](const MessageBoxRequest& request) { messages.push_back(request); });
+        writeEmptyBackgrounds(m_folder.path());
     }
     ~ExamEnvironment()
     {
@@ -37,6 +41,11 @@ public:
     ExamEnvironment& operator=(const ExamEnvironment&) = delete;
 
     QString folder() const { return m_folder.path(); }
+    // A picture file of the program's folder, by its name without ".jpg".
+    QString backgroundPath(const QString& name) const
+    {
+        return m_folder.path() + QStringLiteral("/background/") + name + QStringLiteral(".jpg");
+    }
 
     std::vector<MessageBoxRequest> messages;
 

@@ -5,6 +5,7 @@
 #include "CVemoraApp.h"
 #include "CVemoraView.h"
 #include "MessageBox.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -199,6 +200,7 @@ int main(int argc, char* argv[])
 {
     QTemporaryDir folder;
     OverrideAppDirectory(folder.path());
+    writeEmptyBackgrounds(folder.path()); // a missing picture would show a real box
     CVemoraApp app(argc, argv);
     if (!app.InitInstance())
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built program under Xvfb and uses it as a pupil would, with xdotool: the menu,
 # a length paper, two answers, hand-in, back to the menu, and the close box. Every check
-# reads the real screen; the screenshots stay in the artefact folder.
+# reads the real screen; the screenshots stay in the artefact folder. The program runs
+# with the background pictures the build drew beside it.
 #
 # usage: run_e2e.sh PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER
 set -euo pipefail
@@ -40,6 +41,7 @@ rm -f "$art"/*.png "$art"/*.log
 tmp=$(mktemp -d)
 prog_dir=$tmp/program
 raw=$tmp/window.rgb
+pictures=$(dirname "$program")/background
 xvfb_pid=
 prog_pid=
 
@@ -63,10 +65,11 @@ trap 'exit 130' INT TERM
 # The program reads and writes beside its executable, so it runs from a private copy.
 mkdir "$prog_dir" "$prog_dir/background"
 cp "$program" "$prog_dir/quorvale"
-# Empty pictures: the loader opens them, decodes nothing and says nothing, so every
-# screen shows the plain background colour and no error box stands in the way.
 for name in main 0 1 2 3 4 5 6 7 8 9; do
-    : >"$prog_dir/background/$name.jpg"
+    [[ -s $pictures/$name.jpg ]] || fail "no picture $pictures/$name.jpg beside the program"
+    cp "$pictures/$name.jpg" "$prog_dir/background/"
+    # Each picture as raw RGB, to compare the screen with.
+    convert "$pictures/$name.jpg" -depth 8 "rgb:$tmp/$name.rgb"
 done
 before=$(cd "$prog_dir" && find . | sort)
 
@@ -164,6 +167,27 @@ snap() {
     convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
 }
 
+# "r g b" of picture NAME (1024 by 768) at x y.
+picture_pixel() { od -An -v -tu1 -N 3 -j $((($3 * 1024 + $2) * 3)) "$tmp/$1.rgb" | awk '{ print $1, $2, $3 }'; }
+
+# Whether the view shows picture NAME at each of the points "x,y" given: the picture is
+# drawn at its own size, so only decoding may differ a little.
+shows_picture() {
+    local name=$1 at x y
+    shift
+    for at in "$@"; do
+        x=${at%,*}
+        y=${at#*,}
+        near "$(pixel "$x" "$y")" "$(picture_pixel "$name" "$x" "$y")" || return 1
+    done
+}
+near() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        split(a, p, " "); split(b, q, " ")
+        for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d < -12 || d > 12) exit 1 }
+    }'
+}
+
 # "r g b" per pixel of the rectangle x y w h, row by row.
 pixels() {
     local x=$1 y=$2 w=$3 h=$4 row
@@ -207,21 +231,37 @@ await() {
     return 1
 }
 
-# The light green starts on the view's second row: its first row is the black frame.
+# The view begins where a column of the window first matches the top of main.jpg.
 measure_menu_bar() {
-    local first
-    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
-    [[ -n $first && $first -ge 1 ]] || return 1
-    [[ $(pixel 600 $((first - 1))) == "0 0 0" ]] || return 1
-    menu_bar=$((first - 1))
+    local reference top
+    reference=$(for ((y = 0; y < 40; y++)); do picture_pixel main 120 $y; done | tr '\n' ' ')
+    top=$(pixels 120 0 1 140 | awk -v ref="$reference" '
+        BEGIN { n = split(ref, r, " ") / 3 }
+        { R[NR - 1] = $1; G[NR - 1] = $2; B[NR - 1] = $3 }
+        function d(p, q) { return p > q ? p - q : q - p }
+        END {
+            for (m = 1; m + n <= NR; m++) {
+                ok = 1
+                for (y = 0; y < n && ok; y++)
+                    if (d(R[m + y], r[3 * y + 1]) > 12 || d(G[m + y], r[3 * y + 2]) > 12 ||
+                        d(B[m + y], r[3 * y + 3]) > 12)
+                        ok = 0
+                if (ok) { print m; exit }
+            }
+        }')
+    [[ -n $top ]] || return 1
+    menu_bar=$top
 }
 
 label_top() { echo $((200 + 60 * $1)); }
 green_in_label() { count_near 300 "$(label_top "$1")" 400 48 64 178 52 12; }
 red_in_label() { count_near 300 "$(label_top "$1")" 400 48 200 0 0 12; }
 
+# Points of main.jpg away from the labels: the sun, a cloud, the balloons, the tree,
+# the rabbit, the school.
+menu_spots=("118,100" "330,90" "880,300" "130,460" "240,680" "860,520" "500,150")
 menu_painted() {
-    [[ $(pixel 100 100) == "192 220 192" ]] && [[ $(green_in_label 0) -ge 50 ]]
+    shows_picture main "${menu_spots[@]}" && [[ $(green_in_label 0) -ge 50 ]]
 }
 
 # --- 1. the menu screen ------------------------------------------------------------
@@ -234,21 +274,11 @@ await e2e-menu first_menu || fail "the menu screen was not painted (see e2e-menu
 view_h=$((win_h - menu_bar))
 ok "menu bar is $menu_bar px high; the view below it is ${win_w}x$view_h"
 
-wrong=
-for at in "100 100" "900 $((view_h - 60))" "500 150"; do
-    colour=$(pixel "${at% *}" "${at#* }")
-    [[ $colour == "192 220 192" ]] || wrong+=" ($at) is RGB($colour);"
-done
-# The plain background's one-pixel black frame lies on the view's edges: the view fills
-# the window below the menu bar.
-for at in "0 300" "$((win_w - 1)) 300" "500 0" "500 $((view_h - 1))"; do
-    colour=$(pixel "${at% *}" "${at#* }")
-    [[ $colour == "0 0 0" ]] || wrong+=" edge ($at) is RGB($colour), not black;"
-done
-if [[ -z $wrong ]]; then
-    ok "plain background RGB(192,220,192) framed in black"
+# The picture reaches every edge of the view: it fills the window below the menu bar.
+if shows_picture main "${menu_spots[@]}" "0,300" "$((win_w - 1)),300" "500,0" "500,$((view_h - 1))"; then
+    ok "the menu screen shows background/main.jpg to its edges"
 else
-    flunk "menu background:$wrong see e2e-menu.png"
+    flunk "the menu screen does not show main.jpg (see e2e-menu.png)"
 fi
 
 wrong=
@@ -285,6 +315,20 @@ paper_shown() {
 xdotool mousemove "$(sx 350)" "$(sy 280)" click 1
 await e2e-paper paper_shown || fail "no length paper after clicking its label (see e2e-paper.png)"
 ok "clicking \"长度单位换算\" shows the paper: title drawn, menu gone"
+# Rotation is on by default: one of the ten paper pictures lies behind the paper.
+paper_spots=("20,300" "90,700" "990,600" "600,720" "960,20" "250,600")
+paper_picture=
+for n in 0 1 2 3 4 5 6 7 8 9; do
+    if shows_picture "$n" "${paper_spots[@]}"; then
+        paper_picture=$n
+        break
+    fi
+done
+if [[ -n $paper_picture ]]; then
+    ok "the paper lies on background/$paper_picture.jpg"
+else
+    flunk "no paper picture behind the paper (see e2e-paper.png)"
+fi
 ok "box 0 underline at view x $box0_x..$((box0_x + box0_len - 1)), y $(underline_row 0); box 1 at x $box1_x..$((box1_x + box1_len - 1)), y $(underline_row 1)"
 [[ $(box_ink "$box0_x" "$box0_len" "$(underline_row 0)") -eq 0 ]] || flunk "box 0 is not empty on a new paper"
 [[ $(box_ink "$box1_x" "$box1_len" "$(underline_row 1)") -eq 0 ]] || flunk "box 1 is not empty on a new paper"

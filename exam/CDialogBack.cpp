@@ -30,6 +30,7 @@ bool CDialogBack::Create(QWidget* parent)
     setParent(parent);
     hide();
     OnInitDialog();
+    m_kept.InvalidateAll(); // drawn anew over the picture just loaded
     return true;
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void enterAndEscapeDoNotHideIt();
     void plainBackgroundWithFrame();
     void clickOnTheViewsMenuScreenStartsThePaper();
+    void hoverRendersOnlyIntoTheKeptImage_data();
     void hoverRendersOnlyIntoTheKeptImage();
 };
 
@@ -173,9 +174,28 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
     QVERIFY(view.menuScreen().isVisible());
 }
 
+void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("plain") << false;
+    QTest::newRow("picture") << true;
+}
+
 void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
 {
+    QFETCH(bool, picture);
     MenuFixture f;
+    if (picture) {
+        QImage stripes(500, 400, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 128));
+        QVERIFY(stripes.save(f.env.backgroundPath(QStringLiteral("main")), "JPG"));
+        QCoreApplication::processEvents(); // painted once without it
+        f.menu.Create(&f.parent);          // loads the picture afresh
+        f.menu.show();
+        QVERIFY(f.menu.picture().HasPicture());
+    }
     QCoreApplication::processEvents();
     const uchar* const bits = f.menu.keptImage().image().constBits();
     QVERIFY(bits != nullptr);

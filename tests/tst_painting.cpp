@@ -401,6 +401,17 @@ bool Settled(const CVemoraView& view)
     return !view.keptPaper().isStale();
 }
 
+// A picture with detail everywhere, smaller than the window so it is stretched.
+void WriteBackgrounds(const ExamEnvironment& env)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(picture.save(env.backgroundPath(QString::number(i)), "JPG"));
+}
+
 // The paper on screen is the kept image; after any change it must be what a whole
 // render of the same state draws.
 bool KeptMatchesFresh(const CVemoraView& view)
@@ -413,16 +424,22 @@ void TestPainting::keptImageMatchesAFreshRender_data()
 {
     QTest::addColumn<int>("timer"); // the limit shown or not
     QTest::addColumn<int>("paper");
-    QTest::newRow("countdown, money") << 1 << int(Currency);
-    QTest::newRow("countdown, volume") << 1 << int(Volume);
-    QTest::newRow("no countdown, length") << 0 << int(Length);
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("countdown, money") << 1 << int(Currency) << false;
+    QTest::newRow("countdown, volume") << 1 << int(Volume) << false;
+    QTest::newRow("no countdown, length") << 0 << int(Length) << false;
+    QTest::newRow("countdown, money, picture") << 1 << int(Currency) << true;
+    QTest::newRow("no countdown, weight, picture") << 0 << int(Weight) << true;
 }
 
 void TestPainting::keptImageMatchesAFreshRender()
 {
     QFETCH(int, timer);
     QFETCH(int, paper);
+    QFETCH(bool, picture);
     ExamEnvironment env;
+    if (picture)
+        WriteBackgrounds(env);
     AppSettings.isTimer = timer;
     AppSettings.timerMinutes = 10;
     CVemoraView view;
@@ -432,6 +449,7 @@ void TestPainting::keptImageMatchesAFreshRender()
 
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
     QVERIFY(Settled(view));
+    QCOMPARE(view.picture().HasPicture(), picture);
     QVERIFY(KeptMatchesFresh(view));
 
     // Typing into a box: the paper beneath it is copied, never drawn anew.

@@ -118,7 +118,8 @@ fs::path PrepareProgramFolder(const fs::path& program, const fs::path& builtFold
     const fs::path folder = pattern;
     fs::copy_file(program, folder / "quorvale");
     if (fs::exists(builtFolder / "background"))
-        fs::create_directory_symlink(fs::absolute(builtFolder / "background"), folder / "background");
+        fs::create_directory_symlink(fs::absolute(builtFolder / "background"),
+                                     folder / "background");
     if (ini.empty())
         std::ofstream(folder / "set.ini") << "[Music]\nvalues=0\n";
     else
@@ -143,7 +144,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    const fs::path folder = PrepareProgramFolder(QUORVALE_STARTUP_PROGRAM, QUORVALE_PROGRAM_FOLDER, ini);
+    const fs::path folder =
+        PrepareProgramFolder(QUORVALE_STARTUP_PROGRAM, QUORVALE_PROGRAM_FOLDER, ini);
     std::vector<Subject> subjects{{"empty window", QUORVALE_STARTUP_MINIMAL, {}},
                                   {"quorvale", folder / "quorvale", {}}};
 
@@ -185,8 +187,9 @@ int main(int argc, char* argv[])
         std::printf("%-12s median %8.1f ms  cpu %7.1f ms  peak %8.0f KB  (%d runs)\n", subject.name,
                     medianMs.back(), medianCpu.back(), medianKb.back(), runs);
     }
-    std::printf("first frame: quorvale / empty window = %.3f (cpu %.3f)\n", medianMs[1] / medianMs[0],
-                medianCpu[1] / medianCpu[0]);
-    std::printf("peak memory: quorvale - empty window = %+.1f MB\n", (medianKb[1] - medianKb[0]) / 1024);
+    std::printf("first frame: quorvale / empty window = %.3f (cpu %.3f)\n",
+                medianMs[1] / medianMs[0], medianCpu[1] / medianCpu[0]);
+    std::printf("peak memory: quorvale - empty window = %+.1f MB\n",
+                (medianKb[1] - medianKb[0]) / 1024);
     return 0;
 }

@@ -51,7 +51,8 @@ private:
 
 void InstallFirstFrameProbe()
 {
-    QCoreApplication::instance()->installEventFilter(new FirstFrameProbe(QCoreApplication::instance()));
+    QCoreApplication::instance()->installEventFilter(
+        new FirstFrameProbe(QCoreApplication::instance()));
 }
 } // namespace
 

@@ -8,8 +8,8 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 CDialogBack::CDialogBack()
     : m_itemFont(MakeFont(kFaceLishu, 48)),

@@ -236,12 +236,12 @@ void CVemoraView::LayOutPaper()
 
 void CVemoraView::LayOutMarks()
 {
-    m_markLines[0] = std::make_unique<PaperLine>(EncouragementFor(m_score), 1, m_titleFont,
-                                                 QPoint(360, 620));
-    m_markLines[1] = std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont,
-                                                 QPoint(720, 80));
-    m_markLines[2] = std::make_unique<PaperLine>(QString::number(m_score), 1, m_scoreFont,
-                                                 QPoint(780, 60));
+    m_markLines[0] =
+        std::make_unique<PaperLine>(EncouragementFor(m_score), 1, m_titleFont, QPoint(360, 620));
+    m_markLines[1] =
+        std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont, QPoint(720, 80));
+    m_markLines[2] =
+        std::make_unique<PaperLine>(QString::number(m_score), 1, m_scoreFont, QPoint(780, 60));
 }
 
 void CVemoraView::DealPaper()

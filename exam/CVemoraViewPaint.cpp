@@ -88,8 +88,10 @@ const QRect& CVemoraView::CountdownLabelBounds(const QFont& font) const
         const QFontMetrics metrics(font);
         const int margin = std::max(4, metrics.height() / 2);
         const QRect cell(10, 10, metrics.horizontalAdvance(CountdownLabel()), metrics.height());
-        const QRect ink = metrics.boundingRect(CountdownLabel()).translated(10, 10 + metrics.ascent());
-        m_countdownLabel = {font, cell.united(ink).adjusted(-margin, -margin, margin, margin), true};
+        const QRect ink =
+            metrics.boundingRect(CountdownLabel()).translated(10, 10 + metrics.ascent());
+        m_countdownLabel = {font, cell.united(ink).adjusted(-margin, -margin, margin, margin),
+                            true};
     }
     return m_countdownLabel.bounds;
 }

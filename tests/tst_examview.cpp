@@ -99,8 +99,8 @@ void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
     for (int i = 0; i < CVemoraView::kBoxCount; ++i)
         QCOMPARE(view.box(i).m_index, i);
     QVERIFY(view.menuScreen().geometry().contains(view.box(0).geometry()));
-    view.BackToMenu();
-    QCOMPARE(view.childAt(view.box(0).geometry().center()), &view.menuScreen()); // boxes stay under it
+    view.BackToMenu(); // the boxes stay under the menu screen
+    QCOMPARE(view.childAt(view.box(0).geometry().center()), &view.menuScreen());
 }
 
 void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()

@@ -1,5 +1,6 @@
 #include "CVemoraApp.h"
 
+#include "AfterFirstFrame.h"
 #include "AppSettings.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
@@ -32,7 +33,6 @@ bool CVemoraApp::InitInstance()
     if (qtChinese->load(QStringLiteral("qtbase_zh_CN"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtChinese);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
 
     LoadSettings();
     if (AppSettings.musicOn == 1)
@@ -47,6 +47,10 @@ bool CVemoraApp::InitInstance()
 
     m_frame->show();
     m_frame->activateWindow();
+    // Decoding the large icon would hold up the first frame; the window gets it right after.
+    new AfterFirstFrame(m_frame->windowHandle(), [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
+    });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "ExamFonts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -172,6 +173,64 @@ void BM_PaintBackgroundOnly(benchmark::State& state)
 BENCHMARK(BM_PaintBackgroundOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
 
+namespace {
+// A paper on show in a window, as the pupil sees it: the countdown running and half
+// the answers typed.
+struct ShownPaper
+{
+    CVemoraView view;
+
+    ShownPaper()
+    {
+        AppSettings.isTimer = 1;
+        AppSettings.timerMinutes = 100000; // never runs out while measured
+        view.OnCreate();
+        view.OnInitialUpdate();
+        view.resize(kClient);
+        view.show();
+        view.activateWindow();
+        view.OnExamCurrency();
+        AnswerHalf(view);
+        QCoreApplication::processEvents();
+    }
+};
+
+// One countdown tick: the new value and the paint of its rectangle.
+void BM_TickPaint(benchmark::State& state)
+{
+    ShownPaper paper;
+    for (auto _ : state) {
+        paper.view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        paper.view.repaint(CVemoraView::kCountdownRect);
+    }
+}
+BENCHMARK(BM_TickPaint)->Unit(benchmark::kMicrosecond);
+
+// One blink of the caret in a focused box; the whole box is repainted, a little more
+// than the caret's own rectangle.
+void BM_CaretBlinkPaint(benchmark::State& state)
+{
+    ShownPaper paper;
+    CMyEdit& edit = *paper.view.slot(0).answerBox[0];
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        edit.repaint();
+}
+BENCHMARK(BM_CaretBlinkPaint)->Unit(benchmark::kMicrosecond);
+
+// A whole-paper change as the view paints it: render into the kept image and copy.
+void BM_WholePaperPaint(benchmark::State& state)
+{
+    ShownPaper paper;
+    for (auto _ : state) {
+        paper.view.RepaintPaper();
+        paper.view.repaint();
+    }
+}
+BENCHMARK(BM_WholePaperPaint)->Unit(benchmark::kMicrosecond);
+} // namespace
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -192,6 +251,13 @@ int main(int argc, char* argv[])
     QFile::copy(QStringLiteral(QUORVALE_BACKGROUND_DIR "/main.jpg"),
                 g_pictureFolder + QStringLiteral("/background/main.jpg"));
     OverrideAppDirectory(g_plainFolder);
+    // Fonts and glyph caches are filled once, as in a program that has shown a paper.
+    {
+        ShownPaper warm;
+        warm.view.HandIn();
+        warm.view.repaint();
+    }
+
     AppSettings = AppSettingsValues{};
 
     benchmark::Initialize(&argc, argv);

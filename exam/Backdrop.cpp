@@ -2,7 +2,6 @@
 
 #include "CPicture.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -23,6 +22,8 @@ QRect PictureTarget(const QRect& rc)
 void PaintPlainBackground(QPainter& painter, const QRect& rc)
 {
     painter.fillRect(rc, QColor(kPlainBackground));
+    if (rc.adjusted(1, 1, -1, -1).contains(RenderArea(painter, rc)))
+        return; // clipped to the inside: the frame along the edges is not touched
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rc.adjusted(0, 0, -1, -1));
@@ -36,12 +37,34 @@ void PaintBackground(QPainter& painter, const CPicture& picture, const QRect& rc
         PaintPlainBackground(painter, rc);
 }
 
-void PaintBuffered(QWidget& widget, const std::function<void(QPainter&)>& render)
+QRect RenderArea(const QPainter& painter, const QRect& rc)
 {
-    QImage buffer(widget.size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&buffer);
-        render(painter);
+    return painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect().intersected(rc) : rc;
+}
+
+void KeptImage::Resize(QSize size)
+{
+    if (size == m_image.size())
+        return;
+    // Left uninitialised: the first paint renders every pixel.
+    m_image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+    InvalidateAll();
+}
+
+void KeptImage::Paint(QWidget& widget, const QRegion& exposed, const Renderer& render)
+{
+    Resize(widget.size()); // nothing to do unless a resize went unseen
+    if (m_image.isNull())
+        return;
+    if (!m_stale.isEmpty()) {
+        QPainter painter(&m_image);
+        const QRect whole = m_image.rect();
+        if (m_stale != QRegion(whole))
+            painter.setClipRegion(m_stale);
+        render(painter, whole);
+        m_stale = QRegion();
     }
-    QPainter(&widget).drawImage(0, 0, buffer);
+    const QRect area = exposed.boundingRect().intersected(m_image.rect());
+    // The widget's painter is already clipped to the exposed region.
+    QPainter(&widget).drawImage(area.topLeft(), m_image, area);
 }

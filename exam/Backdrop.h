@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 
 #include <functional>
@@ -10,7 +12,7 @@ class QPainter;
 class QWidget;
 
 // What the exam screens share in painting: their background and their off-screen
-// buffer.
+// image.
 
 constexpr QRgb kPlainBackground = qRgb(192, 220, 192);
 
@@ -24,6 +26,32 @@ void PaintPlainBackground(QPainter& painter, const QRect& rc);
 // The picture stretched over its target when one is held, else the plain background.
 void PaintBackground(QPainter& painter, const CPicture& picture, const QRect& rc);
 
-// Renders into one image of the widget's size and copies it in one go, so the
-// screen never shows a half-drawn state.
-void PaintBuffered(QWidget& widget, const std::function<void(QPainter&)>& render);
+// The area a render must draw: the painter's clip when it has one, else rc. Parts
+// that lie wholly outside it can be skipped; the clip keeps the rest exact.
+QRect RenderArea(const QPainter& painter, const QRect& rc);
+
+// The image of a widget's client area, kept between paints. A change re-renders
+// only its own area into the image; every paint event copies just its rectangle to
+// the screen, so the caret's blink or a hover costs a copy, not a render. The image
+// is allocated only when the size changes.
+class KeptImage
+{
+public:
+    using Renderer = std::function<void(QPainter&, const QRect&)>;
+
+    // Reallocates for a new size; everything is rendered again at the next paint.
+    void Resize(QSize size);
+    void InvalidateAll() { m_stale = QRegion(m_image.rect()); }
+    void Invalidate(const QRect& area) { m_stale += area.intersected(m_image.rect()); }
+
+    // Re-renders what is stale (render gets the whole client rectangle and a painter
+    // clipped to the stale area), then copies the exposed area onto the widget.
+    void Paint(QWidget& widget, const QRegion& exposed, const Renderer& render);
+
+    const QImage& image() const { return m_image; }
+    bool isStale() const { return !m_stale.isEmpty(); }
+
+private:
+    QImage m_image;
+    QRegion m_stale;
+};

@@ -7,7 +7,9 @@
 #include "WindowMessages.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 CDialogBack::CDialogBack()
     : m_itemFont(MakeFont(kFaceLishu, 48)),
@@ -28,6 +30,7 @@ bool CDialogBack::Create(QWidget* parent)
     setParent(parent);
     hide();
     OnInitDialog();
+    m_kept.InvalidateAll(); // drawn anew over the picture just loaded
     return true;
 }
 
@@ -53,19 +56,29 @@ QColor CDialogBack::LabelColour(bool hovered)
 
 void CDialogBack::Render(QPainter& painter, const QRect& rc) const
 {
+    const QRect area = RenderArea(painter, rc);
     PaintBackground(painter, m_picture, rc);
 
     painter.setFont(m_itemFont);
     const int ascent = QFontMetrics(m_itemFont).ascent();
     for (const MenuItem& item : m_items) {
+        if (area != rc && !LabelArea(item).intersects(area))
+            continue;
         painter.setPen(LabelColour(item.hovered != 0));
         painter.drawText(item.rect.left(), item.rect.top() + ascent, item.label);
     }
 }
 
-void CDialogBack::paintEvent(QPaintEvent*)
+void CDialogBack::paintEvent(QPaintEvent* e)
 {
-    PaintBuffered(*this, [this](QPainter& painter) { Render(painter, rect()); });
+    m_kept.Paint(*this, e->region(),
+                 [this](QPainter& painter, const QRect& rc) { Render(painter, rc); });
+}
+
+void CDialogBack::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_kept.Resize(size());
 }
 
 void CDialogBack::mouseMoveEvent(QMouseEvent* e)
@@ -87,7 +100,9 @@ void CDialogBack::OnMouseMove(QPoint point)
         const int inside = item.rect.contains(point) ? 1 : 0;
         if (inside != item.hovered) {
             item.hovered = inside;
-            update(LabelArea(item));
+            const QRect area = LabelArea(item);
+            m_kept.Invalidate(area);
+            update(area);
         }
     }
 }

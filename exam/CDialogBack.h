@@ -34,8 +34,12 @@ public:
     const std::array<MenuItem, 5>& items() const { return m_items; }
     const CPicture& picture() const { return m_picture; }
 
-    // The screen's whole look, also used to measure painting cost.
+    // The screen's whole look, also used to measure painting cost. When the painter
+    // is clipped, labels wholly outside the clip are skipped.
     void Render(QPainter& painter, const QRect& rc) const;
+
+    // The screen as last rendered, kept between paints.
+    const KeptImage& keptImage() const { return m_kept; }
 
     static QColor LabelColour(bool hovered);
 
@@ -44,6 +48,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -55,5 +60,6 @@ private:
     CPicture m_picture;
     QFont m_itemFont;
     std::array<MenuItem, 5> m_items;
+    KeptImage m_kept;
 };
 

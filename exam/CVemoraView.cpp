@@ -76,6 +76,10 @@ void CVemoraView::OnCreate()
     m_labelFont = MakeFont(kFaceSong, 26);
     m_scoreFont = MakeFont(kFaceSong, 48, QFont::Bold, true, true);
     m_questionFont = MakeFont(kFaceSong, 26);
+    // Digits, signs and Chinese units need no shaping in these faces: laid out without
+    // it, each paper's lines draw the same pixels in well under half the time.
+    for (QFont* font : {&m_titleFont, &m_labelFont, &m_scoreFont, &m_questionFont})
+        font->setStyleStrategy(QFont::PreferNoShaping);
 
     if (m_menuScreen.Create(this)) {
         m_menuScreen.setGeometry(rect());
@@ -95,8 +99,8 @@ void CVemoraView::OnInitialUpdate()
             frame->resize(frame->width() - extraWidth, frame->height() - extraHeight);
     }
 
-    // A new document runs this again; the seed, the first background and the boxes
-    // belong to the first run only.
+    // A new document runs this again; the seed and the first background belong to
+    // the first run only. The sixty boxes are made once, by the first paper.
     if (!m_seeded) {
         CrtSrand(static_cast<unsigned int>(std::time(nullptr)));
         m_seeded = true;
@@ -104,23 +108,26 @@ void CVemoraView::OnInitialUpdate()
             PickRandomBackground();
         LoadBackground();
     }
+}
 
-    if (!m_boxesCreated) {
-        for (int i = 0; i < kBoxCount; ++i) {
-            CMyEdit& edit = box(i);
-            edit.Create(QRect(QPoint(11, 11), QPoint(57, 25)), this, IDC_ANSWER_BOX);
-            edit.m_index = i;
-        }
-        // Boxes are created after the buttons but must not cover the menu screen.
-        m_menuScreen.raise();
-        // Tab walks the boxes in question order, then the buttons, "发卷" last.
-        QList<QWidget*> tabOrder;
-        for (CMyEdit& edit : m_boxes)
-            tabOrder << &edit;
-        tabOrder << m_handInButton << m_backButton << m_dealButton;
-        ChainTabOrder(tabOrder);
-        m_boxesCreated = true;
+void CVemoraView::CreateBoxes()
+{
+    if (m_boxes != nullptr)
+        return;
+    m_boxes = std::make_unique<std::array<CMyEdit, kBoxCount>>();
+    for (int i = 0; i < kBoxCount; ++i) {
+        CMyEdit& edit = (*m_boxes)[static_cast<std::size_t>(i)];
+        edit.Create(QRect(QPoint(11, 11), QPoint(57, 25)), this, IDC_ANSWER_BOX);
+        edit.m_index = i;
     }
+    // Tab walks the boxes in question order, then the buttons, "发卷" last.
+    QList<QWidget*> tabOrder;
+    for (CMyEdit& edit : *m_boxes)
+        tabOrder << &edit;
+    tabOrder << m_handInButton << m_backButton << m_dealButton;
+    ChainTabOrder(tabOrder);
+    // Boxes are created after the buttons but must not cover the menu screen.
+    m_menuScreen.raise();
 }
 
 bool CVemoraView::event(QEvent* e)
@@ -179,10 +186,12 @@ void CVemoraView::ResetPaper(bool showPaper)
     m_dealButton->setVisible(showPaper);
     m_handInButton->setVisible(showPaper);
     m_backButton->setVisible(showPaper);
-    for (CMyEdit& edit : m_boxes) {
-        if (!edit.text().isEmpty()) // clearing an empty editor still lays it out again
-            edit.clear();
-        edit.hide();
+    if (m_boxes != nullptr) {
+        for (CMyEdit& edit : *m_boxes) {
+            if (!edit.text().isEmpty()) // clearing an empty editor still lays it out again
+                edit.clear();
+            edit.hide();
+        }
     }
     for (QuestionSlot& slot : m_slots) {
         slot.answerBox = {};
@@ -212,7 +221,7 @@ void CVemoraView::FinishDeal()
 void CVemoraView::NameBoxes()
 {
     // A screen reader tells the boxes apart by question and place: "第3题 第1空".
-    for (CMyEdit& edit : m_boxes)
+    for (CMyEdit& edit : *m_boxes)
         edit.setAccessibleName(QString());
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
@@ -265,6 +274,16 @@ void CVemoraView::LayOutPaper()
     }
 }
 
+void CVemoraView::LayOutMarks()
+{
+    m_markLines[0] =
+        std::make_unique<PaperLine>(EncouragementFor(m_score), 1, m_titleFont, QPoint(360, 620));
+    m_markLines[1] =
+        std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont, QPoint(720, 80));
+    m_markLines[2] =
+        std::make_unique<PaperLine>(QString::number(m_score), 1, m_scoreFont, QPoint(780, 60));
+}
+
 void CVemoraView::DealPaper()
 {
     RunGenerator(m_examType);
@@ -288,6 +307,7 @@ void CVemoraView::HandIn()
             m_score += 5;
     }
     RecordCorrections();
+    LayOutMarks();
     RepaintPaper();
 }
 
@@ -302,7 +322,8 @@ void CVemoraView::OnTimer(int id)
         HandIn();
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    update(QRect(QPoint(100, 10), QPoint(199, 39)));
+    m_paper.Invalidate(kCountdownRect);
+    update(kCountdownRect);
 }
 
 void CVemoraView::timerEvent(QTimerEvent* e)
@@ -349,12 +370,14 @@ void CVemoraView::SetBackground()
 
 void CVemoraView::RepaintPaper()
 {
+    m_paper.InvalidateAll();
     update();
 }
 
 void CVemoraView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    m_paper.Resize(size());
     OnSize();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backdrop.h"
 #include "CDialogBack.h"
 #include "CHelpWindow.h"
 #include "CMyEdit.h"
@@ -41,14 +42,16 @@ public:
     static constexpr int IDT_COUNTDOWN = 1000;
     // The form is 500 x 375 dialog units of a 12-point "宋体" (2 px per unit).
     static constexpr QSize kFormSize{1000, 750};
+    // The countdown's text; a tick repaints this and nothing else.
+    static constexpr QRect kCountdownRect{QPoint(100, 10), QPoint(199, 39)};
 
     explicit CVemoraView(QWidget* parent = nullptr);
     ~CVemoraView() override;
 
     // Window creation: fonts and the menu screen, shown.
     void OnCreate();
-    // Fits the frame, seeds the random source, picks the first background and makes
-    // the sixty boxes; run again by a new document, it makes no second set of boxes.
+    // Fits the frame, seeds the random source and picks the first background; run
+    // again by a new document, it does only the fitting.
     void OnInitialUpdate();
 
     // The five paper generators.
@@ -72,7 +75,8 @@ public:
     // The countdown's tick, once a second while it runs.
     void OnTimer(int id);
 
-    // The whole paper as OnPaint draws it.
+    // The whole paper as OnPaint draws it, rc being the client rectangle. When the
+    // painter is clipped, parts that lie wholly outside the clip are skipped.
     void RenderPaper(QPainter& painter, const QRect& rc) const;
 
     // Every change that touches more than the countdown's corner ends here, so the whole
@@ -87,6 +91,9 @@ public:
     bool correctionsShown() const { return m_correctionsShown; }
     const std::vector<Correction>& corrections() const { return m_corrections; }
 
+    // The paper as last rendered, kept between paints.
+    const KeptImage& keptPaper() const { return m_paper; }
+
     // State that the painting, the marking and the tests read.
     int examType() const { return m_examType; }
     const QString& title() const { return m_title; }
@@ -95,7 +102,14 @@ public:
     int secondsLeft() const { return m_secondsLeft; }
     bool isCountdownRunning() const { return m_countdown.isActive(); }
     const QuestionSlot& slot(int i) const { return m_slots.at(static_cast<std::size_t>(i)); }
-    CMyEdit& box(int i) { return m_boxes.at(static_cast<std::size_t>(i)); }
+    // The sixty boxes are made once, when a box is first asked for (the first paper
+    // dealt), so start-up does not wait for them.
+    CMyEdit& box(int i)
+    {
+        CreateBoxes();
+        return m_boxes->at(static_cast<std::size_t>(i));
+    }
+    bool boxesCreated() const { return m_boxes != nullptr; }
     CDialogBack& menuScreen() { return m_menuScreen; }
     const CPicture& picture() const { return m_picture; }
     QPushButton* dealButton() const { return m_dealButton; }
@@ -114,12 +128,15 @@ protected:
     void timerEvent(QTimerEvent* e) override;
 
 private:
+    void CreateBoxes();
     void DealExam(ExamType type);
     void RunGenerator(qintptr type);
     void PickRandomBackground();
     void LoadBackground();
     void LayOutPaper();
-    void OnPaint();
+    void LayOutMarks();
+    void OnPaint(const QRegion& exposed);
+    const QRect& CountdownLabelBounds(const QFont& font) const;
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
@@ -129,10 +146,11 @@ private:
     CMyEdit* BoxOf(const Correction& c) const;
     void RenderCorrections(QPainter& painter) const;
 
-    std::array<CMyEdit, kBoxCount> m_boxes;
+    std::unique_ptr<std::array<CMyEdit, kBoxCount>> m_boxes;
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
     std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines; // laid out per paper
     std::unique_ptr<PaperLine> m_titleLine;
+    std::array<std::unique_ptr<PaperLine>, 3> m_markLines; // sentence, label, score
     int m_examType = Currency;
     int m_score = 0;
     int m_secondsLeft = 0;
@@ -144,12 +162,21 @@ private:
     QString m_title;
     CDialogBack m_menuScreen;
     CPicture m_picture;
+    KeptImage m_paper;
+    // Where the countdown's label inks with the font last used: measured once, so a
+    // tick can leave the label alone without shaping it.
+    struct MeasuredLabel
+    {
+        QFont font;
+        QRect bounds;
+        bool measured = false;
+    };
+    mutable MeasuredLabel m_countdownLabel;
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;
     QPushButton* m_backButton = nullptr;
     QBasicTimer m_countdown;
-    bool m_boxesCreated = false;
     bool m_seeded = false;
     std::vector<Correction> m_corrections;
     bool m_correctionsAvailable = false;

@@ -86,8 +86,10 @@ void CVemoraView::HideCorrections()
     if (!m_correctionsShown)
         return;
     m_correctionsShown = false;
-    for (CMyEdit& edit : m_boxes) // also after a reset has unbound them
-        edit.SetMarkedWrong(false);
+    if (m_boxes != nullptr) {
+        for (CMyEdit& edit : *m_boxes) // also after a reset has unbound them
+            edit.SetMarkedWrong(false);
+    }
     RepaintPaper();
 }
 

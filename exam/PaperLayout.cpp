@@ -1,5 +1,7 @@
 #include "PaperLayout.h"
 
+#include <algorithm>
+
 QPoint SlotOrigin(int slot)
 {
     return slot < 10 ? QPoint(180, 140 + 40 * slot) : QPoint(580, 140 + 40 * (slot - 10));
@@ -29,6 +31,12 @@ PaperLine::PaperLine(const QString& text, int answerCount, const QFont& font, QP
     if (!line.isValid())
         return; // an empty line: nothing to draw, no box to place
 
+    // Italic and brush faces reach past their advance and cell by a fraction of
+    // their size; half the size on every side holds all of it.
+    const int margin = std::max(4, font.pixelSize() / 2);
+    m_bounds = line.naturalTextRect().toAlignedRect().translated(origin).adjusted(-margin, -margin,
+                                                                                  margin, margin);
+
     for (const qsizetype start : blankStarts) {
         const int left = qRound(line.cursorToX(int(start)));
         const int right = qRound(line.cursorToX(int(start + blank.size())));
@@ -53,6 +61,11 @@ QString EncouragementFor(int score)
     if (score < 95)
         return QStringLiteral("太棒了，向100进发！");
     return QStringLiteral("鲜花，掌声，送给你！");
+}
+
+QString CountdownLabel()
+{
+    return QStringLiteral("剩余倒计时 ");
 }
 
 QString CountdownText(int secondsLeft)

@@ -29,6 +29,8 @@ public:
 
     const QString& drawn() const { return m_drawn; }
     const std::vector<QRect>& boxes() const { return m_boxes; }
+    // Everything the line may ink: its cell with a margin for glyphs that overhang.
+    const QRect& bounds() const { return m_bounds; }
 
     // Draws the line with its cell's top-left at the origin, in the painter's pen.
     void Draw(QPainter& painter) const;
@@ -38,10 +40,14 @@ private:
     std::vector<QRect> m_boxes;
     QTextLayout m_layout;
     QPoint m_origin;
+    QRect m_bounds;
 };
 
 // The encouraging sentence shown under a marked paper.
 QString EncouragementFor(int score);
+
+// The countdown's label, "剩余倒计时 " (with its space).
+QString CountdownLabel();
 
 // "%d分%d秒" of the seconds left.
 QString CountdownText(int secondsLeft);

@@ -13,6 +13,7 @@ class TestExamView : public QObject
 private Q_SLOTS:
     void startsOnTheMenuScreen();
     void repeatedInitialUpdateMakesNoSecondSetOfBoxes();
+    void theFirstPaperMakesTheSixtyBoxesOnce();
     void backgroundPickNeverRepeatsThePreviousIndex();
     void fixedBackgroundStaysPut();
     void resetPaperEmptiesAndHidesBoxesAndResetsSlots();
@@ -62,6 +63,29 @@ void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
     QCOMPARE(view.findChildren<CMyEdit*>().size(), CVemoraView::kBoxCount);
     QCOMPARE(view.box(0).text(), QStringLiteral("12"));
     QCOMPARE(view.slot(0).answerBox[0], &view.box(0));
+}
+
+void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
+{
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    QVERIFY(!view.boxesCreated()); // start-up does not wait for them
+    QVERIFY(view.findChildren<CMyEdit*>().isEmpty());
+    view.BackToMenu(); // nothing to reset yet
+
+    view.OnExamVolume();
+    const QList<CMyEdit*> made = view.findChildren<CMyEdit*>();
+    QCOMPARE(made.size(), CVemoraView::kBoxCount);
+    view.OnExamCurrency();
+    view.OnInitialUpdate();
+    QCOMPARE(view.findChildren<CMyEdit*>(), made);
+    for (int i = 0; i < CVemoraView::kBoxCount; ++i)
+        QCOMPARE(view.box(i).m_index, i);
+    QVERIFY(view.menuScreen().geometry().contains(view.box(0).geometry()));
+    view.BackToMenu(); // the boxes stay under the menu screen
+    QCOMPARE(view.childAt(view.box(0).geometry().center()), &view.menuScreen());
 }
 
 void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void enterAndEscapeDoNotHideIt();
     void plainBackgroundWithFrame();
     void clickOnTheViewsMenuScreenStartsThePaper();
+    void hoverRendersOnlyIntoTheKeptImage_data();
+    void hoverRendersOnlyIntoTheKeptImage();
 };
 
 void TestMenuScreen::releaseOverALabelPicksItsPaper_data()
@@ -170,6 +172,50 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
 
     QTest::mouseClick(view.backButton(), Qt::LeftButton);
     QVERIFY(view.menuScreen().isVisible());
+}
+
+void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("plain") << false;
+    QTest::newRow("picture") << true;
+}
+
+void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
+{
+    QFETCH(bool, picture);
+    MenuFixture f;
+    if (picture) {
+        QImage stripes(500, 400, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 128));
+        QVERIFY(stripes.save(f.env.backgroundPath(QStringLiteral("main")), "JPG"));
+        QCoreApplication::processEvents(); // painted once without it
+        f.menu.Create(&f.parent);          // loads the picture afresh
+        f.menu.show();
+        QVERIFY(f.menu.picture().HasPicture());
+    }
+    QCoreApplication::processEvents();
+    const uchar* const bits = f.menu.keptImage().image().constBits();
+    QVERIFY(bits != nullptr);
+    const auto fresh = [&f] {
+        QImage image(f.menu.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        f.menu.Render(painter, f.menu.rect());
+        return image;
+    };
+
+    // Across labels, through the gaps, out of all of them.
+    for (const QPoint at : {QPoint(400, 220), QPoint(400, 252), QPoint(400, 270), QPoint(650, 300),
+                            QPoint(500, 460), QPoint(100, 100)}) {
+        QTest::mouseMove(&f.menu, at);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.menu.keptImage().isStale());
+        QVERIFY2(f.menu.keptImage().image() == fresh(),
+                 qPrintable(QStringLiteral("after a move to %1,%2").arg(at.x()).arg(at.y())));
+    }
+    QCOMPARE(f.menu.keptImage().image().constBits(), bits);
 }
 
 QTEST_MAIN(TestMenuScreen)

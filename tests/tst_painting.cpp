@@ -2,6 +2,9 @@
 #include "ExamTestSupport.h"
 #include "PaperLayout.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+
 namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kSentenceGreen = qRgb(0, 128, 0);
@@ -37,11 +40,20 @@ private Q_SLOTS:
     void countdownText_data();
     void countdownText();
     void countdownDrawnOnlyWithTheLimitOn();
+    void countdownLooksLikePlainText_data();
+    void countdownLooksLikePlainText();
     void blanksAndBoxes_data();
     void blanksAndBoxes();
     void boundBoxesSitOnTheirBlanks();
     void pictureTargetNeverBelowTheWindowSize_data();
     void pictureTargetNeverBelowTheWindowSize();
+    void questionLinesLookLikePlainText_data();
+    void questionLinesLookLikePlainText();
+    void keptImageMatchesAFreshRender_data();
+    void keptImageMatchesAFreshRender();
+    void clippedRenderDrawsTheSamePixels_data();
+    void clippedRenderDrawsTheSamePixels();
+    void paintsReuseTheKeptImage();
 };
 
 void TestPainting::plainBackgroundWithBlackFrame()
@@ -198,6 +210,56 @@ void TestPainting::countdownDrawnOnlyWithTheLimitOn()
     QCOMPARE(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50), 0);
 }
 
+void TestPainting::countdownLooksLikePlainText_data()
+{
+    QTest::addColumn<QString>("family"); // the system font; empty: Qt's default
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("default font, 10:00") << QString() << 10 << 0;
+    QTest::newRow("default font, 9:51") << QString() << 10 << 9;
+    QTest::newRow("default font, 0:59") << QString() << 1 << 1;
+    QTest::newRow("Micro Hei, 10:00") << QStringLiteral("WenQuanYi Micro Hei") << 10 << 0;
+    QTest::newRow("Micro Hei, 59:47") << QStringLiteral("WenQuanYi Micro Hei") << 60 << 13;
+    QTest::newRow("Micro Hei, 0:58") << QStringLiteral("WenQuanYi Micro Hei") << 1 << 2;
+}
+
+void TestPainting::countdownLooksLikePlainText()
+{
+    // The countdown reads pixel for pixel as its two texts drawn in the system font.
+    QFETCH(QString, family);
+    QFETCH(int, minutes);
+    QFETCH(int, ticks);
+    const QFont systemFont = QApplication::font();
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPointSize(9);
+        QApplication::setFont(font);
+    }
+    ExamEnvironment env;
+    AppSettings.isTimer = 1;
+    AppSettings.timerMinutes = minutes;
+    CVemoraView view;
+    SetUpView(view);
+    view.OnExamLength();
+    for (int i = 0; i < ticks; ++i)
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    const QImage image = RenderedPaper(view);
+
+    const QRect area(2, 2, 300, 60);
+    QImage expected = image.copy(area);
+    expected.fill(kPlainBackground);
+    {
+        QPainter painter(&expected);
+        painter.setFont(QApplication::font());
+        painter.setPen(QColor(kCountdownRed));
+        const int baseline = 10 - area.top() + painter.fontMetrics().ascent();
+        painter.drawText(10 - area.left(), baseline, QStringLiteral("剩余倒计时 "));
+        painter.drawText(100 - area.left(), baseline, CountdownText(view.secondsLeft()));
+    }
+    QApplication::setFont(systemFont);
+    QCOMPARE(image.copy(area), expected);
+}
+
 void TestPainting::blanksAndBoxes_data()
 {
     QTest::addColumn<QString>("text");
@@ -282,6 +344,209 @@ void TestPainting::pictureTargetNeverBelowTheWindowSize()
     QFETCH(QSize, client);
     QFETCH(QRect, target);
     QCOMPARE(PictureTarget(QRect(QPoint(0, 0), client)), target);
+}
+
+void TestPainting::questionLinesLookLikePlainText_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<uint>("seed");
+    QTest::newRow("currency") << int(Currency) << 1u;
+    QTest::newRow("length") << int(Length) << 2u;
+    QTest::newRow("area") << int(Area) << 3u;
+    QTest::newRow("volume") << int(Volume) << 4u;
+    QTest::newRow("weight") << int(Weight) << 5u;
+    QTest::newRow("currency again") << int(Currency) << 77u;
+}
+
+void TestPainting::questionLinesLookLikePlainText()
+{
+    // However the paper lays its lines out, each reads pixel for pixel as the text
+    // with its blanks drawn in the question font at the line's cell.
+    QFETCH(int, paper);
+    QFETCH(uint, seed);
+    ExamEnvironment env;
+    AppSettings.isTimer = 0;
+    CVemoraView view;
+    SetUpView(view);
+    CrtSrand(seed);
+    PostWindowMessage(&view, WM_EXAM_PICK, paper);
+    QCoreApplication::processEvents();
+    const QImage image = RenderedPaper(view);
+
+    const QFont font = MakeFont(kFaceSong, 26);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QuestionSlot& s = view.slot(i);
+        QString text = s.text;
+        text.replace(QLatin1Char('?'), QString(s.answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
+        const QRect band = SlotBand(i);
+        QImage expected(band.size(), QImage::Format_RGB32);
+        expected.fill(kPlainBackground);
+        {
+            QPainter painter(&expected);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const QPoint cell = SlotOrigin(i) - band.topLeft();
+            painter.drawText(cell.x(), cell.y() + painter.fontMetrics().ascent(), text);
+        }
+        QVERIFY2(image.copy(band) == expected, qPrintable(s.text));
+    }
+}
+
+namespace {
+// Lets the view handle what is pending, as the event loop would between two changes;
+// true when every change has reached the kept image.
+bool Settled(const CVemoraView& view)
+{
+    QCoreApplication::processEvents();
+    return !view.keptPaper().isStale();
+}
+
+// A picture with detail everywhere, smaller than the window so it is stretched.
+void WriteBackgrounds(const ExamEnvironment& env)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(picture.save(env.backgroundPath(QString::number(i)), "JPG"));
+}
+
+// The paper on screen is the kept image; after any change it must be what a whole
+// render of the same state draws.
+bool KeptMatchesFresh(const CVemoraView& view)
+{
+    return view.keptPaper().image() == RenderedPaper(view);
+}
+} // namespace
+
+void TestPainting::keptImageMatchesAFreshRender_data()
+{
+    QTest::addColumn<int>("timer"); // the limit shown or not
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("countdown, money") << 1 << int(Currency) << false;
+    QTest::newRow("countdown, volume") << 1 << int(Volume) << false;
+    QTest::newRow("no countdown, length") << 0 << int(Length) << false;
+    QTest::newRow("countdown, money, picture") << 1 << int(Currency) << true;
+    QTest::newRow("no countdown, weight, picture") << 0 << int(Weight) << true;
+}
+
+void TestPainting::keptImageMatchesAFreshRender()
+{
+    QFETCH(int, timer);
+    QFETCH(int, paper);
+    QFETCH(bool, picture);
+    ExamEnvironment env;
+    if (picture)
+        WriteBackgrounds(env);
+    AppSettings.isTimer = timer;
+    AppSettings.timerMinutes = 10;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    CrtSrand(5);
+
+    PostWindowMessage(&view, WM_EXAM_PICK, paper);
+    QVERIFY(Settled(view));
+    QCOMPARE(view.picture().HasPicture(), picture);
+    QVERIFY(KeptMatchesFresh(view));
+
+    // Typing into a box: the paper beneath it is copied, never drawn anew.
+    CMyEdit& first = *view.slot(0).answerBox[0];
+    first.setFocus();
+    QTest::keyClicks(&first, QStringLiteral("12.5"));
+    view.slot(1).answerBox[0]->setFocus();
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+
+    // Ticks repaint only the countdown's rectangle, across a change of minute too.
+    for (int i = 0; i < 3; ++i) {
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        QVERIFY(Settled(view));
+        QVERIFY2(KeptMatchesFresh(view), qPrintable(QStringLiteral("tick %1").arg(i)));
+    }
+
+    view.HandIn();
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QVERIFY(Settled(view));
+    QVERIFY(KeptMatchesFresh(view));
+
+    view.resize(1100, 760);
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().size(), QSize(1100, 760));
+    QVERIFY(KeptMatchesFresh(view));
+
+    // A paint of any small area is a copy of the same pixels.
+    const QRect corner(90, 5, 130, 45);
+    QCOMPARE(view.grab(corner).toImage().convertToFormat(QImage::Format_RGB32),
+             view.keptPaper().image().copy(corner));
+}
+
+void TestPainting::clippedRenderDrawsTheSamePixels_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("countdown") << CVemoraView::kCountdownRect;
+    QTest::newRow("title") << QRect(300, 20, 200, 50);
+    QTest::newRow("score and label") << QRect(700, 50, 200, 80);
+    QTest::newRow("sentence edge") << QRect(350, 610, 30, 60);
+    QTest::newRow("across both columns") << QRect(150, 300, 700, 90);
+    QTest::newRow("one pixel of a line") << QRect(200, 150, 1, 1);
+    QTest::newRow("frame corner") << QRect(990, 735, 10, 8);
+}
+
+void TestPainting::clippedRenderDrawsTheSamePixels()
+{
+    QFETCH(QRect, area);
+    ExamEnvironment env;
+    CVemoraView view;
+    SetUpView(view);
+    CrtSrand(9);
+    view.OnExamCurrency();
+    for (int i = 0; i < kQuestionsPerPaper; i += 3)
+        AnswerSlot(view, i);
+    view.HandIn();
+
+    const QImage whole = RenderedPaper(view);
+    QImage clipped(view.size(), QImage::Format_RGB32);
+    clipped.fill(Qt::blue); // anything the clipped render leaves alone shows up
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(area);
+        view.RenderPaper(painter, view.rect());
+    }
+    QCOMPARE(clipped.copy(area), whole.copy(area));
+    QCOMPARE(clipped.pixel(area.left() - 1, area.top() - 1), qRgb(0, 0, 255));
+}
+
+void TestPainting::paintsReuseTheKeptImage()
+{
+    ExamEnvironment env;
+    AppSettings.isTimer = 1;
+    CVemoraView view;
+    SetUpView(view);
+    view.show();
+    view.OnExamArea();
+    QVERIFY(Settled(view));
+    const uchar* const bits = view.keptPaper().image().constBits();
+    QVERIFY(bits != nullptr);
+
+    CMyEdit& edit = *view.slot(0).answerBox[0];
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("3"));
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    view.repaint(CVemoraView::kCountdownRect);
+    view.handInButton()->click();
+    view.repaint();
+    view.OnExamArea();
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().constBits(), bits);
+
+    view.resize(1024, 700); // only a new size makes a new image
+    QVERIFY(Settled(view));
+    QCOMPARE(view.keptPaper().image().size(), QSize(1024, 700));
 }
 
 QTEST_MAIN(TestPainting)

@@ -7,8 +7,8 @@
 class QGroupBox;
 class QWidget;
 
-// What the two settings dialogs share: their template font and the conversion of
-// their dialog units into pixels.
+// What the two settings dialogs share: their templates' font, frame, dialog units and
+// group boxes, and the save that tells the user when it fails.
 
 // The templates' 9-point "宋体", at the 96 dpi their units are measured in. Its
 // average character is 6 x 12 px: 1.5 px per dialog unit each way.

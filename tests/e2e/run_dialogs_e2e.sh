@@ -58,12 +58,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A private copy of the program with pictures of known plain colours; 7.jpg is missing.
+# A private copy of the program with pictures of known plain colours.
 colour_of() { echo "$((20 * $1 + 20)) 90 160"; }
 mkdir -p "$prog_dir/background"
 cp "$program" "$prog_dir/quorvale"
 convert -size 160x120 xc:white "$prog_dir/background/main.jpg"
-for i in 0 1 2 3 4 5 6 8 9; do
+for i in 0 1 2 3 4 5 6 7 8 9; do
     read -r r g b < <(colour_of "$i")
     convert -size 160x120 "xc:rgb($r,$g,$b)" "$prog_dir/background/$i.jpg"
 done
@@ -145,7 +145,11 @@ start_program() {
     (cd "$prog_dir" && exec ./quorvale) >>"$art/program.log" 2>&1 &
     prog_pid=$!
     # A busy machine may take a while to start the program and its player.
-    await_window Quorvale 300 || fail "no window \"Quorvale\" within 30 s"
+    if ! await_window Quorvale 300; then
+        import -silent -window root "$art/e2e-dialog-no-window.png" || true
+        xdotool search --name . getwindowname %@ >"$art/windows.log" 2>&1 || true
+        fail "no window \"Quorvale\" within 30 s (see e2e-dialog-no-window.png, windows.log)"
+    fi
     main_window=$window
     main_x=$win_x main_y=$win_y
 }
@@ -256,7 +260,7 @@ else
     flunk "\"背景图设置\" is ${win_w}x$win_h, not 548x264"
 fi
 shows() { is_near "$(preview_at 168 100)" "$1" 12 && is_near "$(preview_at 5 5)" "$1" 12; }
-if [[ $picked =~ ^[0-9]$ && $picked != 7 ]]; then
+if [[ $picked =~ ^[0-9]$ ]]; then
     if await e2e-dialog-background shows "$(colour_of "$picked")"; then
         ok "the preview shows $picked.jpg, the picture of the current paper background"
     else
@@ -286,7 +290,9 @@ sleep 0.5
 [[ $(ini Music values) == 0 ]] && ok "\"关\" writes values=0 in [Music] at once" ||
     flunk "after \"关\" [Music] holds values=$(ini Music values)"
 
-# 7.jpg is missing: one box when it is chosen, and no more however often it repaints.
+# 7.jpg goes missing only now (the view may have picked it at start-up): one box when it is
+# chosen, and no more however often the dialog repaints.
+rm "$prog_dir/background/7.jpg"
 dialog_x=$win_x dialog_y=$win_y dialog_w=$win_w dialog_h=$win_h
 click 100 110
 sleep 0.3

@@ -13,66 +13,27 @@ if [[ $# -lt 1 || $# -gt 2 ]]; then
     echo "usage: $0 BUILD-FOLDER [RUNS]" >&2
     exit 2
 fi
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/e2e_lib.sh"
 build=$(cd "$1" && pwd)
 runs=${2:-15}
 first_paint=$build/bench/first_paint
 for file in "$build/quorvale" "$build/Rizadu.mp3" "$first_paint"; do
-    [[ -e $file ]] || {
-        echo "missing $file (build the targets quorvale, rizadu_tune and first_paint)" >&2
-        exit 1
-    }
+    [[ -e $file ]] || fail "missing $file (build the targets quorvale, rizadu_tune and first_paint)"
 done
-for tool in Xvfb awk sort; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing" >&2
-        exit 1
-    }
-done
+need_tools Xvfb awk sort
+make_tmp
 
-tmp=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-cleanup() {
-    [[ -n $prog_pid ]] && kill "$prog_pid" 2>/dev/null && wait "$prog_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# A private program folder: empty pictures give the plain menu colour without an error
-# box, and the settings file decides the music. A private home keeps GStreamer's plugin
-# registry and Qt's caches apart from the user's; the first run of each kind warms them.
+# A private program folder whose settings file decides the music. A private home keeps
+# GStreamer's plugin registry and Qt's caches apart from the user's; the first run of
+# each kind warms them.
 prog=$tmp/program
-mkdir -p "$prog/background" "$tmp/home" "$tmp/runtime"
+copy_program "$build/quorvale" "$prog"
+cp "$build/Rizadu.mp3" "$prog/"
+mkdir -p "$tmp/home" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
-cp "$build/quorvale" "$build/Rizadu.mp3" "$prog/"
-for name in main 0 1 2 3 4 5 6 7 8 9; do
-    : >"$prog/background/$name.jpg"
-done
-export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-
-display=
-for ((n = 29; n < 90; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" \
-        >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $tmp/display ]] && display=$n && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n $display ]] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || {
-    echo "no Xvfb could start" >&2
-    exit 1
-}
-export DISPLAY=:$display
+export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime LC_ALL=C.UTF-8
+start_xvfb 29 89 1920x1080x24 /dev/null || fail "no Xvfb could start"
 
 # Without a window manager the 1024x768 window sits at 448,156 on a 1920x1080 screen;
 # 130 pixels down lies the plain menu background, below the menu bar and clear of labels.
@@ -97,8 +58,7 @@ launch() {
     result=$(cd "$prog" && "$first_paint" "$point_x" "$point_y" "$menu_colour" 20000 ./quorvale 2>>"$tmp/log") || {
         prog_pid=${result#* }
         cat "$tmp/log" >&2
-        echo "the menu screen was not painted within 20 s" >&2
-        exit 1
+        fail "the menu screen was not painted within 20 s"
     }
     prog_pid=${result#* }
     took_us=${result% *}

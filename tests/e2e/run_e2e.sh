@@ -7,64 +7,21 @@
 # usage: run_e2e.sh PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER
 set -euo pipefail
 
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER" >&2
-    exit 2
-fi
-program=$1
-art=$2
-wm_delete=$3
-started=$(date +%s%N)
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 3 $# "PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER"
+program=$1 art=$2 wm_delete=$3
 
-# A failed check is reported and the run goes on where the next steps still make sense;
-# fail stops at once where they do not.
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool import convert od awk; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
+need_tools Xvfb xdotool import convert od awk
 [[ -x $program ]] || fail "no program at $program"
 [[ -x $wm_delete ]] || fail "no helper at $wm_delete"
-
-mkdir -p "$art"
-rm -f "$art"/*.png "$art"/*.log
-
-tmp=$(mktemp -d)
+fresh_artefacts
+make_tmp
 prog_dir=$tmp/program
-raw=$tmp/window.rgb
 pictures=$(dirname "$program")/background
-xvfb_pid=
-prog_pid=
 
-# Whatever happens, neither the X server nor the program outlives the test.
-cleanup() {
-    local status=$?
-    if [[ -n $prog_pid ]] && kill -0 "$prog_pid" 2>/dev/null; then
-        kill "$prog_pid" 2>/dev/null || true
-        wait "$prog_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# The program reads and writes beside its executable, so it runs from a private copy.
-mkdir "$prog_dir" "$prog_dir/background"
-cp "$program" "$prog_dir/quorvale"
+# The program runs with the pictures the build drew.
+copy_program "$program" "$prog_dir"
 for name in main 0 1 2 3 4 5 6 7 8 9; do
     [[ -s $pictures/$name.jpg ]] || fail "no picture $pictures/$name.jpg beside the program"
     cp "$pictures/$name.jpg" "$prog_dir/background/"
@@ -74,40 +31,8 @@ done
 before=$(cd "$prog_dir" && find . | sort)
 
 # --- X server ---------------------------------------------------------------------
-# Away from the displays people use. Xvfb itself refuses a display that is taken, so
-# trying one after the other is safe also when several runs start at once; it writes
-# the number to the -displayfd file once it accepts clients. Without -noreset the server
-# resets when its last client leaves and refuses the program that connects meanwhile.
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-display=
-for ((n = 90; n < 130; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        if [[ -s $tmp/display ]]; then
-            display=$n
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z $display ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    else
-        break
-    fi
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :90 to :129 (see xvfb.log)"
-export DISPLAY=:$display
-screen=
-for ((i = 0; i < 50; i++)); do
-    screen=$(xdotool getdisplaygeometry 2>/dev/null || true)
-    [[ -n $screen ]] && break
-    sleep 0.1
-done
+start_xvfb 90 129 1920x1080x24 "$art/xvfb.log" || fail "no Xvfb started on displays :90 to :129 (see xvfb.log)"
+screen=$(screen_size)
 [[ $screen == "1920 1080" ]] || fail "display $DISPLAY does not answer as 1920x1080 (got '$screen')"
 ok "Xvfb on $DISPLAY, 1920x1080"
 
@@ -115,37 +40,10 @@ ok "Xvfb on $DISPLAY, 1920x1080"
 xdotool mousemove 0 0
 
 # --- program ----------------------------------------------------------------------
-export QT_QPA_PLATFORM=xcb
-(cd "$prog_dir" && exec ./quorvale) >"$art/program.log" 2>&1 &
-prog_pid=$!
-
-# A zombie still answers kill -0; only the process state tells it has ended.
-running() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
-    [[ -n $state && $state != Z ]]
-}
-
-# Qt also makes an unmapped leader window with the same name; the visible one is ours.
-win=
-for ((i = 0; i < 150; i++)); do
-    running || fail "the program ended before showing its window (see program.log)"
-    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || fail "no visible window named \"Quorvale\" within 15 s"
+start_program "$prog_dir" "$art/program.log"
+await_window || fail "$(no_window_reason program.log)"
 [[ $(wc -w <<<"$win") -eq 1 ]] || fail "more than one visible window named \"Quorvale\": $win"
-
-win_x='' win_y='' win_w='' win_h=''
-while IFS='=' read -r key value; do
-    case $key in
-    X) win_x=$value ;;
-    Y) win_y=$value ;;
-    WIDTH) win_w=$value ;;
-    HEIGHT) win_h=$value ;;
-    esac
-done < <(xdotool getwindowgeometry --shell "$win")
+read_window_geometry "$win"
 # The checks below read the window where it really is, so a misplaced one is only
 # reported here.
 if [[ "$win_x,$win_y ${win_w}x$win_h" == "448,156 1000x768" ]]; then
@@ -155,17 +53,10 @@ else
 fi
 
 # --- reading the screen ------------------------------------------------------------
-# Pixels are read in view coordinates: the view starts below the menu bar, whose height
-# is measured on the first screenshot; until then view_y0 is 0 (window coordinates).
-view_y0=0
+# The view starts below the menu bar, whose height is measured on the first screenshot;
+# until then view_y0 is 0 (window coordinates).
 sx() { echo $((win_x + $1)); }
 sy() { echo $((win_y + view_y0 + $1)); }
-
-# Screenshot of the whole screen, kept; the window's part as raw RGB for the checks.
-snap() {
-    import -silent -window root "$art/$1.png"
-    convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
-}
 
 # "r g b" of picture NAME (1024 by 768) at x y.
 picture_pixel() { od -An -v -tu1 -N 3 -j $((($3 * 1024 + $2) * 3)) "$tmp/$1.rgb" | awk '{ print $1, $2, $3 }'; }
@@ -188,47 +79,12 @@ near() {
     }'
 }
 
-# "r g b" per pixel of the rectangle x y w h, row by row.
-pixels() {
-    local x=$1 y=$2 w=$3 h=$4 row
-    for ((row = y; row < y + h; row++)); do
-        od -An -v -tu1 -w3 -j $((((row + view_y0) * win_w + x) * 3)) -N $((w * 3)) "$raw"
-    done
-}
-pixel() { pixels "$1" "$2" 1 1 | awk '{ print $1, $2, $3 }'; }
-
-# Pixels of the rectangle within a tolerance of a colour on every channel; text is
-# antialiased, so only part of it has the exact colour.
-count_near() {
-    pixels "$1" "$2" "$3" "$4" | awk -v r="$5" -v g="$6" -v b="$7" -v t="$8" '
-        function d(p, q) { return p > q ? p - q : q - p }
-        d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-        END { print n + 0 }'
-}
-count_dark() {
-    pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
-}
-
 # Longest run of pure black in row y from x over w pixels: "start length".
 black_run() {
     pixels "$2" "$1" "$3" 1 | awk -v x0="$2" '
         $1 == 0 && $2 == 0 && $3 == 0 { if (len++ == 0) s = x0 + NR - 1; if (len > best) { best = len; bs = s }; next }
         { len = 0 }
         END { print bs + 0, best + 0 }'
-}
-
-# Screens repaint some time after the input that changes them: take screenshots until
-# the check holds, for at most about ten seconds.
-await() {
-    local shot=$1 tries
-    shift
-    for ((tries = 0; tries < 20; tries++)); do
-        running || fail "the program has ended (see program.log)"
-        snap "$shot"
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # The view begins where a column of the window first matches the top of main.jpg.
@@ -401,18 +257,12 @@ fi
 
 # --- 5. the close box --------------------------------------------------------------
 "$wm_delete" "$win" || fail "could not send WM_DELETE_WINDOW"
-for ((i = 0; i < 100; i++)); do
-    running || break
-    sleep 0.1
-done
-running && fail "the program still runs 10 s after WM_DELETE_WINDOW"
-status=0
-wait "$prog_pid" || status=$?
-prog_pid=
-if [[ $status -eq 0 ]]; then
+await_exit || fail "the program still runs 10 s after WM_DELETE_WINDOW"
+reap_program
+if [[ $prog_status -eq 0 ]]; then
     ok "WM_DELETE_WINDOW ends the program with status 0"
 else
-    flunk "the program ended with status $status (see program.log)"
+    flunk "the program ended with status $prog_status (see program.log)"
 fi
 
 # Settings are written by the dialogs only, never on the way out.
@@ -428,9 +278,4 @@ else
     flunk "files appeared beside the program: $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 fi
 
-took=$((($(date +%s%N) - started) / 1000000))
-if [[ $failures -gt 0 ]]; then
-    echo "FAIL: $failures check(s) failed in $took ms; screenshots in $art"
-    exit 1
-fi
-echo "e2e passed in $took ms; screenshots in $art"
+finish e2e

@@ -10,50 +10,16 @@
 # usage: run_install.sh BUILD-FOLDER SOURCE-FOLDER ARTEFACT-FOLDER
 set -euo pipefail
 
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 BUILD-FOLDER SOURCE-FOLDER ARTEFACT-FOLDER" >&2
-    exit 2
-fi
-build=$1
-source=$2
-art=$3
-
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 3 $# "BUILD-FOLDER SOURCE-FOLDER ARTEFACT-FOLDER"
+build=$1 source=$2 art=$3
 skip() { echo "SKIP: $*"; }
 
-for tool in cmake Xvfb xdotool import convert identify desktop-file-validate appstreamcli xdg-open file; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
-
-mkdir -p "$art"
-rm -f "$art"/*.png "$art"/*.log
-
-tmp=$(mktemp -d)
+need_tools cmake Xvfb xdotool import convert identify desktop-file-validate appstreamcli xdg-open file
+fresh_artefacts
+make_tmp
 prefix="$tmp/pre fix"
-xvfb_pid=
-prog_pid=
-cleanup() {
-    local status=$?
-    for pid in $prog_pid $xvfb_pid; do
-        if kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # --- install -----------------------------------------------------------------------
 cmake --install "$build" --prefix "$prefix" >"$art/install.log" 2>&1 ||
@@ -133,25 +99,8 @@ exec_word=${exec_word//%%/%}
 ok "the desktop entry starts the installed bin/quorvale"
 
 # --- start it as the desktop menu does ----------------------------------------------
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION \
-    KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
-display=
-for ((n = 130; n < 170; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $tmp/display ]] && display=$n && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n $display ]] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :130 to :169 (see xvfb.log)"
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+start_xvfb 130 169 1920x1080x24 "$art/xvfb.log" || fail "no Xvfb started on displays :130 to :169 (see xvfb.log)"
 
 # A desktop of its own: a home, no applications but the ones this test registers, and the
 # system's MIME database so that a .chm file is known for what it is.
@@ -176,14 +125,8 @@ register_viewer() {
 xdotool mousemove 0 0
 (cd / && exec "$exec_word") >"$art/program.log" 2>&1 &
 prog_pid=$!
-win=
-for ((i = 0; i < 150; i++)); do
-    kill -0 "$prog_pid" 2>/dev/null || fail "the installed program ended before showing its window (see program.log)"
-    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null | head -1 || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || fail "the installed program showed no window named \"Quorvale\" within 15 s"
+await_window || fail "the installed program: $(no_window_reason program.log)"
+win=$(head -1 <<<"$win")
 ok "the installed program started through bin/ shows its window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 sleep 1
@@ -255,8 +198,4 @@ kill "$prog_pid" 2>/dev/null || true
 wait "$prog_pid" 2>/dev/null || true
 prog_pid=
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all install checks passed"
+finish "install checks"

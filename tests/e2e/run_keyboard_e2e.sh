@@ -8,162 +8,31 @@
 # usage: run_keyboard_e2e.sh PROGRAM ARTEFACT-FOLDER
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM ARTEFACT-FOLDER" >&2
-    exit 2
-fi
-program=$1
-art=$2
-started=$(date +%s%N)
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 2 $# "PROGRAM ARTEFACT-FOLDER"
+program=$1 art=$2
 
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool import convert od awk cmp; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
+need_tools Xvfb xdotool import convert od awk cmp
 [[ -x $program ]] || fail "no program at $program"
-
-mkdir -p "$art"
-rm -f "$art"/*.png "$art"/*.log
-
-tmp=$(mktemp -d)
+fresh_artefacts
+make_tmp
 prog_dir=$tmp/program
-xvfb_pid=
-prog_pid=
-
-cleanup() {
-    local status=$?
-    if [[ -n $prog_pid ]] && kill -0 "$prog_pid" 2>/dev/null; then
-        kill "$prog_pid" 2>/dev/null || true
-        wait "$prog_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# A private copy of the program; empty pictures give the plain background colour.
-mkdir "$prog_dir" "$prog_dir/background"
-cp "$program" "$prog_dir/quorvale"
-for name in main 0 1 2 3 4 5 6 7 8 9; do
-    : >"$prog_dir/background/$name.jpg"
-done
+copy_program "$program" "$prog_dir"
 
 # --- X server ---------------------------------------------------------------------
-# Xvfb refuses a display that is taken, so trying one after the other is safe beside
-# other runs; it writes the number to the -displayfd file once it accepts clients.
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-display=
-for ((n = 130; n < 170; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        if [[ -s $tmp/display ]]; then
-            display=$n
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -n $display ]]; then
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :130 to :169 (see xvfb.log)"
-export DISPLAY=:$display
-for ((i = 0; i < 50; i++)); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_xvfb 130 169 1920x1080x24 "$art/xvfb.log" || fail "no Xvfb started on displays :130 to :169 (see xvfb.log)"
+screen_size >/dev/null
 ok "Xvfb on $DISPLAY"
 # The pointer is parked in a corner and never moves again.
 xdotool mousemove 0 0
 
 # --- program ----------------------------------------------------------------------
-export QT_QPA_PLATFORM=xcb
-(cd "$prog_dir" && exec ./quorvale) >"$art/program.log" 2>&1 &
-prog_pid=$!
+start_program "$prog_dir" "$art/program.log"
+await_window || fail "$(no_window_reason program.log)"
+read_window_geometry "$win"
 
-running() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
-    [[ -n $state && $state != Z ]]
-}
-
-win=
-for ((i = 0; i < 150; i++)); do
-    running || fail "the program ended before showing its window (see program.log)"
-    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || fail "no visible window named \"Quorvale\" within 15 s"
-win_x='' win_y='' win_w='' win_h=''
-while IFS='=' read -r key value; do
-    case $key in
-    X) win_x=$value ;;
-    Y) win_y=$value ;;
-    WIDTH) win_w=$value ;;
-    HEIGHT) win_h=$value ;;
-    esac
-done < <(xdotool getwindowgeometry --shell "$win")
-
-# --- reading the screen ------------------------------------------------------------
 # View coordinates: below the menu bar, whose height is measured on the menu screen.
-view_y0=0
-raw=$tmp/window.rgb
-
-snap() {
-    import -silent -window root "$art/$1.png"
-    convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
-    cp "$raw" "$tmp/$1.rgb"
-}
-pixels() {
-    local x=$1 y=$2 w=$3 h=$4 row
-    for ((row = y; row < y + h; row++)); do
-        od -An -v -tu1 -w3 -j $((((row + view_y0) * win_w + x) * 3)) -N $((w * 3)) "$raw"
-    done
-}
-pixel() { pixels "$1" "$2" 1 1 | awk '{ print $1, $2, $3 }'; }
-count_near() {
-    pixels "$1" "$2" "$3" "$4" | awk -v r="$5" -v g="$6" -v b="$7" -v t="$8" '
-        function d(p, q) { return p > q ? p - q : q - p }
-        d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-        END { print n + 0 }'
-}
-count_dark() {
-    pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
-}
-await() {
-    local shot=$1 tries
-    shift
-    for ((tries = 0; tries < 20; tries++)); do
-        running || fail "the program has ended (see program.log)"
-        snap "$shot"
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 menu_shown() {
     local first
     first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
@@ -332,9 +201,4 @@ else
     flunk "after F5 again the window differs from the handed-in paper (see kb-corrections-hidden.png)"
 fi
 
-took=$((($(date +%s%N) - started) / 1000000))
-if [[ $failures -gt 0 ]]; then
-    echo "FAIL: $failures check(s) failed in $took ms; screenshots in $art"
-    exit 1
-fi
-echo "keyboard e2e passed in $took ms; screenshots in $art"
+finish "keyboard e2e"

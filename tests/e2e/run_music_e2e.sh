@@ -8,84 +8,23 @@
 # usage: run_music_e2e.sh PROGRAM TUNE ARTEFACT-FOLDER WM-DELETE-HELPER
 set -euo pipefail
 
-if [[ $# -ne 4 ]]; then
-    echo "usage: $0 PROGRAM TUNE ARTEFACT-FOLDER WM-DELETE-HELPER" >&2
-    exit 2
-fi
-program=$1
-tune=$2
-art=$3
-wm_delete=$4
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 4 $# "PROGRAM TUNE ARTEFACT-FOLDER WM-DELETE-HELPER"
+program=$1 tune=$2 art=$3 wm_delete=$4
 
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool import convert awk; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
+need_tools Xvfb xdotool import convert awk
 [[ -x $program ]] || fail "no program at $program"
 [[ -f $tune ]] || fail "no tune at $tune"
 [[ -x $wm_delete ]] || fail "no helper at $wm_delete"
-
-mkdir -p "$art"
-rm -f "$art"/music-*.png "$art"/music-*.log
-
-tmp=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-cleanup() {
-    local status=$?
-    if [[ -n $prog_pid ]] && kill -0 "$prog_pid" 2>/dev/null; then
-        kill "$prog_pid" 2>/dev/null || true
-        wait "$prog_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+fresh_artefacts music-
+make_tmp
 
 # --- X server ---------------------------------------------------------------------
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-display=
-for ((n = 90; n < 130; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" \
-        >"$art/music-xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $tmp/display ]] && display=$n && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n $display ]] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :90 to :129 (see music-xvfb.log)"
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+start_xvfb 90 129 1920x1080x24 "$art/music-xvfb.log" || fail "no Xvfb started on displays :90 to :129 (see music-xvfb.log)"
 xdotool mousemove 0 0
 
 # --- the program ------------------------------------------------------------------
-running() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
-    [[ -n $state && $state != Z ]]
-}
-
 # The tune plays when the program holds it open and the thread that feeds the sound
 # output keeps running to the output's clock: its count of waits goes on rising. (The
 # thread may stay, idle, in GStreamer's pool after its player has gone.)
@@ -126,39 +65,18 @@ menu_shown() {
 
 # run CASE MUSIC-SETTING WITH-TUNE(yes/no) EXPECT-PLAYING(yes/no)
 run() {
-    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' i started waited status before key value
-    mkdir -p "$dir/background"
-    cp "$program" "$dir/quorvale"
+    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' i started waited before
+    copy_program "$program" "$dir"
     [[ $with_tune == yes ]] && cp "$tune" "$dir/Rizadu.mp3"
-    for picture in main 0 1 2 3 4 5 6 7 8 9; do
-        : >"$dir/background/$picture.jpg"
-    done
     printf '[Music]\nvalues=%s\n' "$setting" >"$dir/set.ini"
 
     started=$(date +%s%N)
-    (cd "$dir" && exec ./quorvale) >"$art/music-$name.log" 2>&1 &
-    prog_pid=$!
-    for ((i = 0; i < 150; i++)); do
-        running || {
-            flunk "$name: the program ended before showing its window (see music-$name.log)"
-            prog_pid=
-            return
-        }
-        win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
-        [[ -n $win ]] && break
-        sleep 0.1
-    done
-    if [[ -z $win ]]; then
-        flunk "$name: no visible window named \"Quorvale\" within 15 s"
+    start_program "$dir" "$art/music-$name.log"
+    if ! await_window; then
+        flunk "$name: $(no_window_reason "music-$name.log")"
         return
     fi
-    win_x='' win_y=''
-    while IFS='=' read -r key value; do
-        case $key in
-        X) win_x=$value ;;
-        Y) win_y=$value ;;
-        esac
-    done < <(xdotool getwindowgeometry --shell "$win")
+    read_window_geometry "$win"
     for ((i = 0; i < 100; i++)); do
         menu_shown "$name" && break
         sleep 0.1
@@ -199,21 +117,15 @@ run() {
 
     "$wm_delete" "$(xdotool search --onlyvisible --name '^Quorvale$' | head -n 1)" ||
         flunk "$name: could not send WM_DELETE_WINDOW"
-    for ((i = 0; i < 100; i++)); do
-        running || break
-        sleep 0.1
-    done
-    if running; then
+    if ! await_exit; then
         flunk "$name: the program still runs 10 s after WM_DELETE_WINDOW"
         kill "$prog_pid"
     fi
-    status=0
-    wait "$prog_pid" || status=$?
-    prog_pid=
-    if [[ $status -eq 0 ]]; then
+    reap_program
+    if [[ $prog_status -eq 0 ]]; then
         ok "$name: the close box ends the program with status 0"
     else
-        flunk "$name: the program ended with status $status (see music-$name.log)"
+        flunk "$name: the program ended with status $prog_status (see music-$name.log)"
     fi
 }
 
@@ -221,8 +133,4 @@ run music-on 1 yes yes
 run music-off 0 yes no
 run tune-missing 1 no no
 
-if [[ $failures -gt 0 ]]; then
-    echo "FAIL: $failures check(s) failed; screenshots in $art"
-    exit 1
-fi
-echo "music e2e passed; screenshots in $art"
+finish "music e2e"

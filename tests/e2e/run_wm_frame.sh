@@ -8,74 +8,22 @@
 # usage: run_wm_frame.sh PROGRAM ARTEFACT-FOLDER
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM ARTEFACT-FOLDER" >&2
-    exit 2
-fi
-program=$1
-art=$2
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 2 $# "PROGRAM ARTEFACT-FOLDER"
+program=$1 art=$2
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert od; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
+need_tools Xvfb openbox xdotool xprop xwininfo import convert od
 [[ -x $program ]] || fail "no program at $program"
-mkdir -p "$art"
-rm -f "$art"/wm-*.png "$art"/wm-*.log
-
-tmp=$(mktemp -d)
+fresh_artefacts wm-
+make_tmp
 prog_dir=$tmp/$'\xD6\xD0\xCE\xC4' # "中文" in GBK
-xvfb_pid='' wm_pid='' prog_pid=''
-cleanup() {
-    local status=$? pid
-    for pid in "$prog_pid" "$wm_pid" "$xvfb_pid"; do
-        if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-mkdir "$prog_dir" "$prog_dir/background"
-cp "$program" "$prog_dir/quorvale"
-for name in main 0 1 2 3 4 5 6 7 8 9; do
-    : >"$prog_dir/background/$name.jpg"
-done
+copy_program "$program" "$prog_dir"
 # No countdown and no music: the paper shows no red countdown text only if this is read.
 printf '[TimeSet]\r\nistimer=0\r\n[Music]\r\nvalues=0\r\n' >"$prog_dir/set.ini"
 
 # --- X server and window manager ---------------------------------------------------
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-display=
-for ((n = 130; n < 170; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/wm-xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $tmp/display ]] && display=$n && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n $display ]] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :130 to :169 (see wm-xvfb.log)"
-export DISPLAY=:$display
+start_xvfb 130 169 1366x768x24 "$art/wm-xvfb.log" || fail "no Xvfb started on displays :130 to :169 (see wm-xvfb.log)"
 
 openbox --sm-disable >"$art/wm-openbox.log" 2>&1 &
 wm_pid=$!
@@ -87,16 +35,8 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 ok "1366x768 screen on $DISPLAY with openbox"
 
 # --- program ------------------------------------------------------------------------
-export QT_QPA_PLATFORM=xcb
-(cd "$prog_dir" && exec ./quorvale) >"$art/wm-program.log" 2>&1 &
-prog_pid=$!
-win=
-for ((i = 0; i < 150; i++)); do
-    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || fail "no visible window named \"Quorvale\" within 15 s"
+start_program "$prog_dir" "$art/wm-program.log"
+await_window || fail "$(no_window_reason wm-program.log)"
 
 # The outer window: the client area plus the frame openbox reports. The program fits
 # its size once the frame is known, so this is read until it settles.
@@ -142,5 +82,4 @@ else
 fi
 [[ ! -e /set.ini ]] || flunk "a set.ini appeared at the root"
 
-((failures == 0)) || exit 1
-echo "all checks passed"
+finish "window manager checks"

@@ -1,0 +1,237 @@
+# shellcheck shell=bash
+# Shared pieces of the scripts that run the real program under Xvfb: reporting, the
+# private temp folder and its cleanup, the X server, the program's own folder, its
+# window, and the pixels of screenshots. Sourced, not run; the script sets `art` (its
+# artefact folder) before it calls anything that writes there.
+
+# A failed check is reported and the run goes on where the next steps still make sense;
+# fail stops at once where they do not.
+failures=0
+started=$(date +%s%N)
+ok() { echo "ok - $*"; }
+flunk() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# A wrong call is told apart from a failed run by its exit code 2.
+check_usage() { # WANTED GOT USAGE
+    if [[ $2 -ne $1 ]]; then
+        echo "usage: $0 $3" >&2
+        exit 2
+    fi
+}
+
+# A missing tool is a setup fault, named at once rather than met halfway through a run.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+    done
+}
+
+# The artefact folder shows only this run's screenshots and logs (those named PREFIX*).
+fresh_artefacts() { # [PREFIX]
+    mkdir -p "$art"
+    rm -f "$art/${1:-}"*.png "$art/${1:-}"*.log
+}
+
+# Whatever happens, neither the X server, the window manager nor the program outlives the
+# script, and its temp folder goes with them.
+prog_pid='' wm_pid='' xvfb_pid='' tmp=''
+cleanup() {
+    local status=$? pid
+    for pid in "$prog_pid" "$wm_pid" "$xvfb_pid"; do
+        if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    [[ -z $tmp ]] || rm -rf "$tmp"
+    exit "$status"
+}
+make_tmp() {
+    tmp=$(mktemp -d)
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# The program reads and writes beside its executable, so it runs from a private copy;
+# empty pictures give the plain background colour without an error box.
+copy_program() { # PROGRAM FOLDER
+    local name
+    mkdir -p "$2/background"
+    cp "$1" "$2/quorvale"
+    for name in main 0 1 2 3 4 5 6 7 8 9; do
+        : >"$2/background/$name.jpg"
+    done
+}
+
+# An X server of its own, away from the displays people use. Xvfb itself refuses a display
+# that is taken, so trying one after the other is safe also when several runs start at
+# once; it writes the number to the -displayfd file once it accepts clients. Without
+# -noreset the server resets when its last client leaves and refuses the program that
+# connects meanwhile. Sets xvfb_pid and DISPLAY; fails (1) when no display in FIRST..LAST
+# would do.
+start_xvfb() { # FIRST LAST WxHxDEPTH LOG
+    local n i display=''
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
+    for ((n = $1; n <= $2; n++)); do
+        : >"$tmp/display"
+        Xvfb ":$n" -displayfd 3 -screen 0 "$3" -nolisten tcp -noreset 3>"$tmp/display" >"$4" 2>&1 &
+        xvfb_pid=$!
+        for ((i = 0; i < 100; i++)); do
+            [[ -s $tmp/display ]] && display=$n && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [[ -n $display ]] && break
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=''
+    done
+    [[ -n $display ]] || return 1
+    export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+}
+
+# The server accepts clients a moment before it answers them; prints "W H" of the screen
+# once it does, nothing if it never does within 5 s.
+screen_size() {
+    local i size=''
+    for ((i = 0; i < 50; i++)); do
+        size=$(xdotool getdisplaygeometry 2>/dev/null || true)
+        [[ -n $size ]] && break
+        sleep 0.1
+    done
+    echo "$size"
+}
+
+# The program started from its own folder, as a pupil starts it there; sets prog_pid.
+start_program() { # FOLDER LOG
+    (cd "$1" && exec ./quorvale) >"$2" 2>&1 &
+    prog_pid=$!
+}
+
+# A zombie still answers kill -0; only the process state tells it has ended.
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
+    [[ -n $state && $state != Z ]]
+}
+
+# Qt also makes an unmapped leader window with the same name; the visible one is ours.
+# Sets win to the visible windows named "Quorvale" (waiting up to 15 s for one); fails
+# (1) at once when the program ends first.
+await_window() {
+    local i
+    win=''
+    for ((i = 0; i < 150; i++)); do
+        running || return 1
+        win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
+        [[ -n $win ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Why await_window found no window, for a report naming the program's LOG.
+no_window_reason() { # LOG
+    if running; then
+        echo "no visible window named \"Quorvale\" within 15 s"
+    else
+        echo "the program ended before showing its window (see $1)"
+    fi
+}
+
+# The checks read the window where it really is: sets win_x win_y win_w win_h.
+read_window_geometry() { # WINDOW
+    local key value
+    win_x='' win_y='' win_w='' win_h=''
+    while IFS='=' read -r key value; do
+        case $key in
+        X) win_x=$value ;;
+        Y) win_y=$value ;;
+        WIDTH) win_w=$value ;;
+        HEIGHT) win_h=$value ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$1")
+}
+
+# The close box ends the program on its own: waits up to 10 s for that; fails (1) while
+# it still runs.
+await_exit() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        running || return 0
+        sleep 0.1
+    done
+    ! running
+}
+# The ended program's exit status, in prog_status; it is no one's to kill any more.
+reap_program() {
+    prog_status=0
+    wait "$prog_pid" || prog_status=$?
+    prog_pid=''
+}
+
+# --- reading the screen ---------------------------------------------------------------
+# Pixels are read in view coordinates: view_y0 rows below the window's top (the menu bar,
+# once the script has measured it).
+view_y0=0
+
+# Screenshot SHOT of the whole screen, kept in the artefact folder; the window's part as
+# raw RGB in $tmp/SHOT.rgb, which raw names, so later checks can compare two shots.
+snap() { # SHOT
+    import -silent -window root "$art/$1.png"
+    raw=$tmp/$1.rgb
+    convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
+}
+
+# "r g b" per pixel of the rectangle x y w h of the last shot, row by row.
+pixels() { # X Y W H
+    local x=$1 y=$2 w=$3 h=$4 row
+    for ((row = y; row < y + h; row++)); do
+        od -An -v -tu1 -w3 -j $((((row + view_y0) * win_w + x) * 3)) -N $((w * 3)) "$raw"
+    done
+}
+pixel() { pixels "$1" "$2" 1 1 | awk '{ print $1, $2, $3 }'; }
+
+# Pixels of the rectangle within a tolerance of a colour on every channel; text is
+# antialiased, so only part of it has the exact colour.
+count_near() { # X Y W H R G B TOLERANCE
+    pixels "$1" "$2" "$3" "$4" | awk -v r="$5" -v g="$6" -v b="$7" -v t="$8" '
+        function d(p, q) { return p > q ? p - q : q - p }
+        d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+        END { print n + 0 }'
+}
+# Pixels of the rectangle dark enough to be ink.
+count_dark() { # X Y W H
+    pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
+}
+
+# Screens repaint some time after the input that changes them: take screenshots until
+# the check holds, for at most about ten seconds.
+await() { # SHOT CHECK [ARGS...]
+    local shot=$1 tries
+    shift
+    for ((tries = 0; tries < 20; tries++)); do
+        running || fail "the program has ended (see program.log)"
+        snap "$shot"
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The run's verdict: exit 1 when any check failed.
+finish() { # WHAT
+    local took=$((($(date +%s%N) - started) / 1000000))
+    if [[ $failures -gt 0 ]]; then
+        echo "FAIL: $failures check(s) failed in $took ms; screenshots in $art"
+        exit 1
+    fi
+    echo "$1 passed in $took ms; screenshots in $art"
+}

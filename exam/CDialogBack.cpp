@@ -36,7 +36,9 @@ bool CDialogBack::Create(QWidget* parent)
 
 void CDialogBack::OnInitDialog()
 {
-    m_picture.LoadFromFile(GetAppDirectory() + QStringLiteral("/background/main.jpg"));
+    const QString path = AppFilePath(QStringLiteral("background/main.jpg"));
+    if (!path.isEmpty())
+        m_picture.LoadFromFile(path);
 }
 
 QRect CDialogBack::LabelArea(const MenuItem& item) const

@@ -32,8 +32,8 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
 
 QString BackgroundPath(int index)
 {
-    return GetAppDirectory() + QStringLiteral("/background/") + QString::number(index) +
-           QStringLiteral(".jpg");
+    return AppFilePath(QStringLiteral("background/") + QString::number(index) +
+                       QStringLiteral(".jpg"));
 }
 } // namespace
 
@@ -250,10 +250,11 @@ void CVemoraView::PickRandomBackground()
 
 void CVemoraView::LoadBackground()
 {
-    if (AppSettings.picIndex < 0)
+    const QString path = AppSettings.picIndex < 0 ? QString() : BackgroundPath(AppSettings.picIndex);
+    if (path.isEmpty())
         m_picture.Free();
     else
-        m_picture.LoadFromFile(BackgroundPath(AppSettings.picIndex));
+        m_picture.LoadFromFile(path);
 }
 
 void CVemoraView::LayOutPaper()
@@ -341,8 +342,8 @@ void CVemoraView::BackToMenu()
 
 void CVemoraView::ShowHelp()
 {
-    const QString helpFile = GetAppDirectory() + QStringLiteral("/help.chm");
-    if (DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
+    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
+    if (!helpFile.isEmpty() && DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
         return;
     // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
     if (m_helpWindow == nullptr)

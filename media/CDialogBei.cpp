@@ -18,7 +18,7 @@
 namespace {
 QString PicturePath(int index)
 {
-    return GetAppDirectory() + QStringLiteral("/background/%1.jpg").arg(index);
+    return AppFilePath(QStringLiteral("background/%1.jpg").arg(index));
 }
 
 // Looked up without opening: a FIFO in a picture's place must not stall a paint.

@@ -37,7 +37,10 @@ void StartMusic()
 {
     // Only the latest start counts.
     CloseMusicDevice(g_openingDevice);
-    g_openingDevice = MediaOpen(GetAppDirectory() + QStringLiteral("/Rizadu.mp3"), OnMusicOpened);
+    const QString tune = AppFilePath(QStringLiteral("Rizadu.mp3"));
+    if (tune.isEmpty())
+        return; // the program's folder cannot be named: silence, as for a missing tune
+    g_openingDevice = MediaOpen(tune, OnMusicOpened);
 }
 
 void StopMusic()

@@ -58,6 +58,12 @@ QString DirectoryOfExecutable(const QByteArray& executablePath)
     return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(handle);
 }
 
+QString AppFilePath(const QString& name)
+{
+    const QString directory = GetAppDirectory();
+    return directory.isEmpty() ? QString() : directory + QLatin1Char('/') + name;
+}
+
 QString GetAppDirectory()
 {
     if (!overridden().directory.isEmpty())

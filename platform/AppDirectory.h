@@ -8,6 +8,10 @@
 // that ship with the program are reached by appending "/name".
 QString GetAppDirectory();
 
+// A file beside the program: GetAppDirectory() + "/" + name, or empty when the folder
+// cannot be named, so that nothing is ever looked for at the file system's root.
+QString AppFilePath(const QString& name);
+
 // The folder named by an executable's path bytes. A folder whose name the file-name
 // encoding cannot hold (bytes that are not UTF-8, as unpacked from an archive made on
 // a Chinese Windows) is named through a handle held open for the whole run, as

@@ -65,6 +65,8 @@ void TestPlatform::appDirectoryOverride()
     QFETCH(QString, directory);
     OverrideAppDirectory(given);
     QCOMPARE(GetAppDirectory(), directory);
+    QCOMPARE(AppFilePath(QStringLiteral("background/3.jpg")),
+             directory + QStringLiteral("/background/3.jpg"));
 }
 
 void TestPlatform::appDirectoryOfExecutable()

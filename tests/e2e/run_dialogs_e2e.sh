@@ -259,6 +259,16 @@ if [[ "${win_w}x$win_h" == "548x264" ]]; then
 else
     flunk "\"背景图设置\" is ${win_w}x$win_h, not 548x264"
 fi
+# Clicks the picture list open and waits until its list is on the screen: keys sent
+# before it is would be lost on a busy machine.
+open_list() {
+    snap e2e-dialog-list-closed
+    local closed
+    closed=$(pixels 20 120 160 60 | md5sum)
+    click 100 110
+    list_open() { [[ $(pixels 20 120 160 60 | md5sum) != "$closed" ]]; }
+    await e2e-dialog-list-open list_open || flunk "the picture list did not open"
+}
 shows() { is_near "$(preview_at 168 100)" "$1" 12 && is_near "$(preview_at 5 5)" "$1" 12; }
 if [[ $picked =~ ^[0-9]$ ]]; then
     if await e2e-dialog-background shows "$(colour_of "$picked")"; then
@@ -269,8 +279,7 @@ if [[ $picked =~ ^[0-9]$ ]]; then
 fi
 
 click 32 65                     # "指定背景图"
-click 100 110                   # opens the list; Escape leaves it closed and focused
-sleep 0.3
+open_list                       # Escape leaves it closed and focused
 xdotool key Escape Home
 if await e2e-dialog-background-none shows "192 220 192"; then
     ok "\"无背景\" previews light green"
@@ -294,8 +303,7 @@ sleep 0.5
 # chosen, and no more however often the dialog repaints.
 rm "$prog_dir/background/7.jpg"
 dialog_x=$win_x dialog_y=$win_y dialog_w=$win_w dialog_h=$win_h
-click 100 110
-sleep 0.3
+open_list
 xdotool key Escape Down Down
 await_window "CPicture Error" || fail "choosing \"7.jpg\" (missing) showed no box"
 snap e2e-dialog-missing

@@ -1,5 +1,5 @@
 # Installs quorvale.desktop with its Exec line naming the installed program by its full
-# path, quoted as the desktop entry specification asks when the path needs it.
+# path, quoted the way desktop entries want it when the path needs it.
 # Runs inside cmake --install; quorvale_desktop_entry names the source entry.
 
 set(program "${CMAKE_INSTALL_PREFIX}/bin/quorvale")

@@ -8,55 +8,19 @@
 # usage: run_dialogs_e2e.sh PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER
 set -euo pipefail
 
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER" >&2
-    exit 2
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 3 $# "PROGRAM ARTEFACT-FOLDER WM-DELETE-HELPER"
 program=$1
 art=$2
 wm_delete=$3
 
-failures=0
-ok() { echo "ok - $*"; }
-flunk() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool import convert od awk; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
-done
+need_tools Xvfb xdotool import convert od awk
 [[ -x $program ]] || fail "no program at $program"
 [[ -x $wm_delete ]] || fail "no helper at $wm_delete"
 
-mkdir -p "$art"
-rm -f "$art"/*.png "$art"/*.log
-
-tmp=$(mktemp -d)
+fresh_artefacts
+make_tmp
 prog_dir=$tmp/program
-raw=$tmp/shot.rgb
-xvfb_pid=
-prog_pid=
-
-cleanup() {
-    local status=$?
-    if [[ -n $prog_pid ]] && kill -0 "$prog_pid" 2>/dev/null; then
-        kill "$prog_pid" 2>/dev/null || true
-        wait "$prog_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # A private copy of the program with pictures of known plain colours.
 colour_of() { echo "$((20 * $1 + 20)) 90 160"; }
@@ -69,42 +33,9 @@ for i in 0 1 2 3 4 5 6 7 8 9; do
 done
 
 # --- X server (no window manager: a window's geometry is its client area) ----------
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-display=
-for ((n = 90; n < 130; n++)); do
-    : >"$tmp/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" >"$art/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        if [[ -s $tmp/display ]]; then
-            display=$n
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z $display ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    else
-        break
-    fi
-done
-[[ -n $display ]] || fail "no Xvfb started on displays :90 to :129 (see xvfb.log)"
-export DISPLAY=:$display
-for ((i = 0; i < 50; i++)); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_xvfb 90 129 1920x1080x24 "$art/xvfb.log" || fail "no Xvfb started on displays :90 to :129 (see xvfb.log)"
+screen_size >/dev/null
 xdotool mousemove 0 0
-export QT_QPA_PLATFORM=xcb
-
-running() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$prog_pid/stat" 2>/dev/null || true)
-    [[ -n $state && $state != Z ]]
-}
 
 # The one visible window whose name is exactly $1, or nothing.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
@@ -165,25 +96,12 @@ stop_program() {
     prog_pid=
 }
 
-# Pixels are read in the coordinates of the window last waited for.
-snap() {
-    import -silent -window root "$art/$1.png"
-    convert "$art/$1.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage -depth 8 "rgb:$raw"
-}
-pixels() {
-    local x=$1 y=$2 w=$3 h=$4 row
-    for ((row = y; row < y + h; row++)); do
-        od -An -v -tu1 -w3 -j $(((row * win_w + x) * 3)) -N $((w * 3)) "$raw"
-    done
-}
-pixel() { pixels "$1" "$2" 1 1 | awk '{ print $1, $2, $3 }'; }
+# Pixels are read in the coordinates of the window last waited for, from its top.
+view_y0=0
 is_near() { # "r g b" "r g b" tolerance
     awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {
         split(a, p, " "); split(b, q, " ")
         for (i = 1; i <= 3; i++) if (p[i] - q[i] > t || q[i] - p[i] > t) exit 1 }'
-}
-count_dark() {
-    pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
 }
 count_red() {
     pixels "$1" "$2" "$3" "$4" | awk '$1 - ($2 > $3 ? $2 : $3) >= 60 { n++ } END { print n + 0 }'
@@ -364,8 +282,4 @@ await_gone 背景图设置 || fail "Escape did not close \"背景图设置\""
 [[ $(cat "$prog_dir/set.ini") == "$saved" ]] || flunk "cancelled dialogs changed set.ini"
 stop_program
 
-if [[ $failures -gt 0 ]]; then
-    echo "FAIL: $failures check(s) failed; screenshots in $art"
-    exit 1
-fi
-echo "dialogs e2e passed; screenshots in $art"
+finish "dialogs e2e"

@@ -83,7 +83,7 @@ else
     flunk "appstreamcli validate: $(cat "$art/appstreamcli.log")"
 fi
 
-# The menu runs the Exec line: one quoted or bare word, read as the specification says
+# The menu runs the Exec line: one quoted or bare word, read by the desktop rules
 # (string escapes first, then the quoting).
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 if [[ $exec_line == \"*\" ]]; then

@@ -1,6 +1,7 @@
 #include "Backdrop.h"
 #include "CDialogBack.h"
 #include "CPicture.h"
+#include "CrtRandom.h"
 #include "ExamTestSupport.h"
 #include "TestFiles.h"
 #include "WidgetMessageBox.h"
@@ -352,10 +353,13 @@ void TestPicture::rotationNeverShowsTheSamePictureTwice()
     AppSettings.autoSet = 1;
     CVemoraView view;
     SetUpView(view);
+    // The view seeds with the clock; a fixed seed makes the run the same every time, and
+    // enough papers reach all ten pictures whatever the seed.
+    CrtSrand(1);
 
     int previous = -1;
     std::set<int> seen;
-    for (int paper = 0; paper < 40; ++paper) {
+    for (int paper = 0; paper < 200; ++paper) {
         view.DealPaper();
         const int shown = NumberOf(RenderedPaper(view).pixel(kBackgroundSpots[0]));
         QCOMPARE(shown, AppSettings.picIndex);

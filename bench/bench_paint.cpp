@@ -53,6 +53,21 @@ public:
     PictureSettings& operator=(const PictureSettings&) = delete;
 };
 
+// Deals a money paper (the one with the most boxes), hands it in untouched so every
+// question is marked, and renders it whole: once per iteration.
+void DealMarkAndRender(benchmark::State& state, CVemoraView& view)
+{
+    QImage image(kClient, QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.OnExamCurrency();
+        view.HandIn();
+        QPainter painter(&image);
+        view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_DealAndPaintMarkedPaperOverPicture(benchmark::State& state)
 {
     PictureSettings settings;
@@ -64,15 +79,7 @@ void BM_DealAndPaintMarkedPaperOverPicture(benchmark::State& state)
         state.SkipWithError("no picture 3.jpg");
         return;
     }
-    QImage image(kClient, QImage::Format_RGB32);
-    for (auto _ : state) {
-        view.OnExamCurrency();
-        view.HandIn();
-        QPainter painter(&image);
-        view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    DealMarkAndRender(state, view);
 }
 BENCHMARK(BM_DealAndPaintMarkedPaperOverPicture)->Unit(benchmark::kMicrosecond);
 
@@ -140,23 +147,14 @@ void AnswerHalf(CVemoraView& view)
     }
 }
 
-// Deal a money paper (the one with the most boxes), hand it in untouched, so every
-// question is marked, and paint it.
+// The same on the plain background.
 void BM_DealAndPaintMarkedPaper(benchmark::State& state)
 {
     CVemoraView view;
     view.OnCreate();
     view.OnInitialUpdate();
     view.resize(kClient);
-    QImage image(kClient, QImage::Format_RGB32);
-    for (auto _ : state) {
-        view.OnExamCurrency();
-        view.HandIn();
-        QPainter painter(&image);
-        view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    DealMarkAndRender(state, view);
 }
 BENCHMARK(BM_DealAndPaintMarkedPaper)->Unit(benchmark::kMicrosecond);
 

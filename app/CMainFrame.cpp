@@ -1,21 +1,30 @@
 #include "CMainFrame.h"
 
+#include "AppDirectory.h"
+#include "AppSettings.h"
+#include "CDialogBei.h"
+#include "CDialogTimeSet.h"
+#include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CVemoraView.h"
+#include "ShellOpen.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 
-CMainFrame::CMainFrame()
+#include <algorithm>
+
+CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 {
     // The caption stays exactly this; no document name is ever added.
     setWindowTitle(QStringLiteral("Quorvale"));
 
-    m_view = new CVemoraView(this);
+    m_view = new CVemoraView(settings, this);
     setCentralWidget(m_view);
     m_view->OnCreate();
 
@@ -34,9 +43,9 @@ QPoint CMainFrame::CentredOrigin(QSize screen)
 QRect CMainFrame::ClientGeometry(QSize screen, QMargins frame, QSize largestClient)
 {
     const QPoint outer = CentredOrigin(screen);
-    const QSize client = (kFrameSize - QSize(frame.left() + frame.right(),
-                                             frame.top() + frame.bottom()))
-                             .boundedTo(largestClient);
+    const QSize client =
+        (kFrameSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+            .boundedTo(largestClient);
     return QRect(outer + QPoint(frame.left(), frame.top()), client);
 }
 
@@ -98,11 +107,11 @@ void CMainFrame::BuildMenus()
     AddCorrectionsItem(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
-    settings->addAction(QStringLiteral("考试时间设置(&B)"), view, &CVemoraView::SetTimeLimit);
-    settings->addAction(QStringLiteral("背景设置(C)"), view, &CVemoraView::SetBackground);
+    settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
+    settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->addAction(QStringLiteral("使用说明(&R)"), view, &CVemoraView::ShowHelp)
+    help->addAction(QStringLiteral("使用说明(&R)"), this, &CMainFrame::ShowHelp)
         ->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(QStringLiteral("关于(&A)..."), this, [this] {
         if (m_onAbout)
@@ -150,4 +159,41 @@ void CMainFrame::BuildAccelerators()
     addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_O)}, {});
     addAccelerator({QKeySequence(Qt::CTRL | Qt::Key_S)}, {});
     addAccelerator(InertAcceleratorKeys(), {});
+}
+
+void CMainFrame::FitToForm()
+{
+    if (layout() != nullptr)
+        layout()->activate(); // the view's size is known only once laid out
+    const int extraWidth = std::max(0, m_view->width() - CVemoraView::kFormSize.width());
+    const int extraHeight = std::max(0, m_view->height() - CVemoraView::kFormSize.height());
+    if (extraWidth > 0 || extraHeight > 0)
+        resize(width() - extraWidth, height() - extraHeight);
+}
+
+void CMainFrame::ShowHelp()
+{
+    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
+    if (!helpFile.isEmpty() && DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
+        return;
+    // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
+    if (m_helpWindow == nullptr)
+        m_helpWindow = new CHelpWindow(this);
+    m_helpWindow->ShowContents();
+}
+
+void CMainFrame::SetTimeLimit()
+{
+    // A countdown already running keeps its time; the new limit starts with the next paper.
+    CDialogTimeSet dialog(m_settings, this);
+    dialog.exec();
+    m_view->RepaintPaper();
+}
+
+void CMainFrame::SetBackground()
+{
+    // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
+    CDialogBei dialog(m_settings, this);
+    dialog.exec();
+    m_view->ApplyBackground();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "CHelpWindow.h"
+
 #include <QMainWindow>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
 #include <functional>
 
+struct AppSettings;
 class CVemoraView;
 class QMenu;
 
@@ -20,7 +24,7 @@ class CMainFrame final : public QMainWindow
 public:
     static constexpr QSize kFrameSize{1024, 768};
 
-    CMainFrame();
+    explicit CMainFrame(AppSettings& settings);
 
     CVemoraView* view() const { return m_view; }
 
@@ -36,6 +40,16 @@ public:
     // Commands the application object answers (about, new, open, save).
     void SetAppCommands(std::function<void()> about, std::function<void()> fileNew);
 
+    // Fits the frame to the view's form where the view is larger; it never grows.
+    void FitToForm();
+
+    // The menu commands around the paper.
+    void ShowHelp();
+    void SetTimeLimit();
+    void SetBackground();
+
+    CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
+
 protected:
     bool event(QEvent* e) override;
 
@@ -46,7 +60,9 @@ private:
     void AddCorrectionsItem(QMenu* exam);
     void BuildAccelerators();
 
+    AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
+    QPointer<CHelpWindow> m_helpWindow;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -17,7 +17,7 @@
 CVemoraApp::CVemoraApp(int& argc, char** argv) : m_application(argc, argv)
 {
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVALE_VERSION));
 }
 
 CVemoraApp::~CVemoraApp() = default;
@@ -34,16 +34,16 @@ bool CVemoraApp::InitInstance()
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtChinese);
 
-    LoadSettings();
-    if (AppSettings.musicOn == 1)
+    m_settings.Load();
+    if (m_settings.musicOn == 1)
         StartMusic();
 
     m_document = std::make_unique<CVemoraDoc>();
     if (!m_document->OnNewDocument())
         return false;
-    m_frame = std::make_unique<CMainFrame>();
+    m_frame = std::make_unique<CMainFrame>(m_settings);
     m_frame->SetAppCommands([this] { OnAppAbout(); }, [this] { OnFileNew(); });
-    m_frame->view()->OnInitialUpdate();
+    InitialUpdate();
 
     m_frame->show();
     m_frame->activateWindow();
@@ -75,5 +75,11 @@ void CVemoraApp::OnAppAbout()
 void CVemoraApp::OnFileNew()
 {
     if (m_document->OnNewDocument())
-        m_frame->view()->OnInitialUpdate();
+        InitialUpdate();
+}
+
+void CVemoraApp::InitialUpdate()
+{
+    m_frame->FitToForm();
+    m_frame->view()->OnInitialUpdate();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppSettings.h"
+
 #include <QApplication>
 
 #include <memory>
@@ -24,9 +26,14 @@ public:
     void OnFileNew();
 
     CMainFrame* mainFrame() const { return m_frame.get(); }
+    AppSettings& settings() { return m_settings; }
 
 private:
+    // The view's initial update, after the frame is fitted to it.
+    void InitialUpdate();
+
     QApplication m_application;
+    AppSettings m_settings;
     std::unique_ptr<CVemoraDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+AppSettings g_settings;
 const QSize kClient(1024, 768);
 // The program's folder for each case: one whose pictures are empty files (no picture,
 // the plain background), and one with the pictures the build drew.
@@ -41,12 +42,12 @@ public:
     PictureSettings()
     {
         OverrideAppDirectory(g_pictureFolder);
-        AppSettings.autoSet = 0;
-        AppSettings.picIndex = 3;
+        g_settings.autoSet = 0;
+        g_settings.picIndex = 3;
     }
     ~PictureSettings()
     {
-        AppSettings = AppSettingsValues{};
+        g_settings = AppSettings{};
         OverrideAppDirectory(g_plainFolder);
     }
     PictureSettings(const PictureSettings&) = delete;
@@ -71,7 +72,7 @@ void DealMarkAndRender(benchmark::State& state, CVemoraView& view)
 void BM_DealAndPaintMarkedPaperOverPicture(benchmark::State& state)
 {
     PictureSettings settings;
-    CVemoraView view;
+    CVemoraView view{g_settings};
     view.OnCreate();
     view.OnInitialUpdate();
     view.resize(kClient);
@@ -96,7 +97,7 @@ void BM_PaintPictureBackgroundOnly(benchmark::State& state)
     QImage image(client, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        PaintBackground(painter, picture, QRect(QPoint(0, 0), client));
+        PaintBackground(painter, &picture, QRect(QPoint(0, 0), client));
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -150,7 +151,7 @@ void AnswerHalf(CVemoraView& view)
 // The same on the plain background.
 void BM_DealAndPaintMarkedPaper(benchmark::State& state)
 {
-    CVemoraView view;
+    CVemoraView view{g_settings};
     view.OnCreate();
     view.OnInitialUpdate();
     view.resize(kClient);
@@ -176,12 +177,12 @@ namespace {
 // the answers typed.
 struct ShownPaper
 {
-    CVemoraView view;
+    CVemoraView view{g_settings};
 
     ShownPaper()
     {
-        AppSettings.isTimer = 1;
-        AppSettings.timerMinutes = 100000; // never runs out while measured
+        g_settings.isTimer = 1;
+        g_settings.timerMinutes = 100000; // never runs out while measured
         view.OnCreate();
         view.OnInitialUpdate();
         view.resize(kClient);
@@ -256,7 +257,7 @@ int main(int argc, char* argv[])
         warm.view.repaint();
     }
 
-    AppSettings = AppSettingsValues{};
+    g_settings = AppSettings{};
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -266,7 +267,7 @@ int main(int argc, char* argv[])
 namespace {
 void BM_PaintOnly(benchmark::State& state)
 {
-    CVemoraView view;
+    CVemoraView view{g_settings};
     view.OnCreate();
     view.OnInitialUpdate();
     view.resize(kClient);
@@ -282,4 +283,4 @@ void BM_PaintOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMicrosecond);
-}
+} // namespace

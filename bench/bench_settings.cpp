@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+AppSettings g_settings;
 
 const QByteArray kKeys("[PicSet]\nautoset=1\npicindex=3\n[TimeSet]\nistimer=1\ntimers=10\n"
                        "[Music]\nvalues=0\n[TKind]\nvalues=10\nt0=1\nt1=1\nt2=1\nt3=1\nt4=1\n"
@@ -53,8 +54,8 @@ void BM_LoadSettings(benchmark::State& state)
 {
     const SettingsFolder folder(int(state.range(0)));
     for (auto _ : state) {
-        LoadSettings();
-        benchmark::DoNotOptimize(AppSettings.timerMinutes);
+        g_settings.Load();
+        benchmark::DoNotOptimize(g_settings.timerMinutes);
     }
 }
 BENCHMARK(BM_LoadSettings)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -63,10 +64,10 @@ BENCHMARK(BM_LoadSettings)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 void BM_SaveSettings(benchmark::State& state)
 {
     const SettingsFolder folder(int(state.range(0)));
-    LoadSettings();
+    g_settings.Load();
     for (auto _ : state) {
-        AppSettings.timerMinutes = AppSettings.timerMinutes % 30 + 1;
-        benchmark::DoNotOptimize(SaveSettings());
+        g_settings.timerMinutes = g_settings.timerMinutes % 30 + 1;
+        benchmark::DoNotOptimize(g_settings.Save());
     }
 }
 BENCHMARK(BM_SaveSettings)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #include "CDialogBack.h"
 
-#include "AppDirectory.h"
 #include "Backdrop.h"
 #include "ExamFonts.h"
+#include "PaperStyle.h"
 #include "Question.h"
 #include "WindowMessages.h"
 
@@ -13,11 +13,16 @@
 
 CDialogBack::CDialogBack()
     : m_itemFont(MakeFont(kFaceLishu, 48)),
-      m_items{{{Currency, QRect(QPoint(300, 200), QPoint(699, 247)), QStringLiteral("货币单位换算")},
-               {Length, QRect(QPoint(300, 260), QPoint(699, 307)), QStringLiteral("长度单位换算")},
-               {Area, QRect(QPoint(300, 320), QPoint(699, 367)), QStringLiteral("面积单位换算")},
-               {Volume, QRect(QPoint(300, 380), QPoint(699, 427)), QStringLiteral("体积单位换算")},
-               {Weight, QRect(QPoint(300, 440), QPoint(699, 487)), QStringLiteral("重量单位换算")}}}
+      m_items{{{ExamType::Currency, QRect(QPoint(300, 200), QPoint(699, 247)),
+                QStringLiteral("货币单位换算")},
+               {ExamType::Length, QRect(QPoint(300, 260), QPoint(699, 307)),
+                QStringLiteral("长度单位换算")},
+               {ExamType::Area, QRect(QPoint(300, 320), QPoint(699, 367)),
+                QStringLiteral("面积单位换算")},
+               {ExamType::Volume, QRect(QPoint(300, 380), QPoint(699, 427)),
+                QStringLiteral("体积单位换算")},
+               {ExamType::Weight, QRect(QPoint(300, 440), QPoint(699, 487)),
+                QStringLiteral("重量单位换算")}}}
 {
     // The screen paints every pixel itself and follows the mouse for the hover colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,7 +41,7 @@ bool CDialogBack::Create(QWidget* parent)
 
 void CDialogBack::OnInitDialog()
 {
-    const QString path = AppFilePath(QStringLiteral("background/main.jpg"));
+    const QString path = MenuPicturePath();
     if (!path.isEmpty())
         m_picture.LoadFromFile(path);
 }
@@ -46,27 +51,27 @@ QRect CDialogBack::LabelArea(const MenuItem& item) const
     // The glyphs reach a little beyond the hit rectangle (the font's cell is taller
     // than its nominal height); repaint all of them so no old colour is left behind.
     const QFontMetrics metrics(m_itemFont);
-    const QRect ink = metrics.boundingRect(item.label).translated(item.rect.left(),
-                                                                   item.rect.top() + metrics.ascent());
+    const QRect ink = metrics.boundingRect(item.label)
+                          .translated(item.rect.left(), item.rect.top() + metrics.ascent());
     return item.rect.united(ink.adjusted(-1, -1, 1, 1));
 }
 
 QColor CDialogBack::LabelColour(bool hovered)
 {
-    return hovered ? QColor(200, 0, 0) : QColor(64, 178, 52);
+    return QColor(hovered ? kMenuLabelHoverColour : kMenuLabelColour);
 }
 
 void CDialogBack::Render(QPainter& painter, const QRect& rc) const
 {
     const QRect area = RenderArea(painter, rc);
-    PaintBackground(painter, m_picture, rc);
+    PaintBackground(painter, &m_picture, rc);
 
     painter.setFont(m_itemFont);
     const int ascent = QFontMetrics(m_itemFont).ascent();
     for (const MenuItem& item : m_items) {
         if (area != rc && !LabelArea(item).intersects(area))
             continue;
-        painter.setPen(LabelColour(item.hovered != 0));
+        painter.setPen(LabelColour(item.hovered));
         painter.drawText(item.rect.left(), item.rect.top() + ascent, item.label);
     }
 }
@@ -99,7 +104,7 @@ void CDialogBack::mouseReleaseEvent(QMouseEvent* e)
 void CDialogBack::OnMouseMove(QPoint point)
 {
     for (MenuItem& item : m_items) {
-        const int inside = item.rect.contains(point) ? 1 : 0;
+        const bool inside = item.rect.contains(point);
         if (inside != item.hovered) {
             item.hovered = inside;
             const QRect area = LabelArea(item);
@@ -113,7 +118,7 @@ void CDialogBack::OnLButtonUp(QPoint point)
 {
     for (const MenuItem& item : m_items) {
         if (item.rect.contains(point)) {
-            PostWindowMessage(parentWidget(), WM_EXAM_PICK, item.command);
+            PostWindowMessage(parentWidget(), WM_EXAM_PICK, static_cast<qintptr>(item.command));
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Backdrop.h"
 #include "CPicture.h"
+#include "Question.h"
 
 #include <QFont>
 #include <QRect>
@@ -20,10 +21,10 @@ class CDialogBack final : public QWidget
 public:
     struct MenuItem
     {
-        int command;   // the ExamType the label starts
-        QRect rect;    // hit rectangle; the text's top-left sits at its top-left
+        ExamType command; // the paper the label starts
+        QRect rect;       // hit rectangle; the text's top-left sits at its top-left
         QString label;
-        int hovered = 0;
+        bool hovered = false;
     };
 
     CDialogBack();
@@ -62,4 +63,3 @@ private:
     std::array<MenuItem, 5> m_items;
     KeptImage m_kept;
 };
-

@@ -2,20 +2,11 @@
 
 #include "ExamFonts.h"
 #include "KeyboardFlow.h"
+#include "PaperLayout.h"
 #include "WindowMessages.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-
-
-namespace {
-constexpr QRgb kWrongUnderline = qRgb(255, 0, 0); // the paper's marking red
-
-// QLineEdit keeps this much room around top-aligned text; the at-rest look uses the
-// same so the text does not jump when the box gains or loses the focus.
-constexpr int kTextMarginX = 2;
-constexpr int kTextMarginTop = 1;
-} // namespace
 
 const QList<QKeySequence>& InertAcceleratorKeys()
 {
@@ -56,7 +47,7 @@ void CMyEdit::Create(const QRect& rect, QWidget* parent, int id)
 
 QRect CMyEdit::FormattingRect() const
 {
-    return QRect(kTextMarginX, kTextMarginTop, width() - 2 * kTextMarginX, height() - kTextMarginTop);
+    return rect().marginsRemoved(kBoxTextMargins);
 }
 
 bool CMyEdit::event(QEvent* e)
@@ -92,17 +83,9 @@ void CMyEdit::paintEvent(QPaintEvent* e)
 
 void CMyEdit::OnPaint()
 {
-    const QRect r = FormattingRect();
     QPainter painter(this);
-    painter.setPen(QPen(m_markedWrong ? QColor(kWrongUnderline) : QColor(Qt::black), 1));
-    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    if (hasFocus())
-        return; // the editor has drawn the text, caret and selection
-    painter.setPen(Qt::black);
-    painter.setFont(m_font);
-    painter.setClipRect(r);
-    // Text from its beginning, clipped at the right; "&" marks the next character.
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text());
+    // While focused the editor has drawn the text, caret and selection itself.
+    DrawAnswerBox(painter, rect(), text(), m_font, m_markedWrong, !hasFocus());
 }
 
 void CMyEdit::SetMarkedWrong(bool wrong)

@@ -1,20 +1,14 @@
 #include "CVemoraView.h"
 
-#include "AppDirectory.h"
-#include "AppSettings.h"
-#include "CDialogBei.h"
-#include "CDialogTimeSet.h"
 #include "CrtRandom.h"
 #include "ExamFonts.h"
-#include "Grading.h"
 #include "KeyboardFlow.h"
 #include "MessageBox.h"
-#include "PaperLayout.h"
-#include "ShellOpen.h"
+#include "PaperStyle.h"
 #include "WindowMessages.h"
 
-#include <QLayout>
-#include <QMainWindow>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimerEvent>
 
@@ -22,22 +16,8 @@
 #include <ctime>
 #include <limits>
 
-namespace {
-// The form's buttons are laid out in dialog units of its 12-point "宋体"
-// (8 x 16 px base units: 2 px per unit in both directions).
-QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
-{
-    return QRect(x * 2, y * 2, cx * 2, cy * 2);
-}
-
-QString BackgroundPath(int index)
-{
-    return AppFilePath(QStringLiteral("background/") + QString::number(index) +
-                       QStringLiteral(".jpg"));
-}
-} // namespace
-
-CVemoraView::CVemoraView(QWidget* parent) : QWidget(parent)
+CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_settings(settings)
 {
     // The paper covers every pixel; a click on it takes the focus from a box.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -56,12 +36,15 @@ CVemoraView::CVemoraView(QWidget* parent) : QWidget(parent)
         connect(button, &QPushButton::clicked, this, command);
         return button;
     };
-    m_dealButton = makeButton(QStringLiteral("发卷"), DialogUnitsToPixels(141, 284, 57, 22),
-                              &CVemoraView::DealPaper);
-    m_handInButton = makeButton(QStringLiteral("交卷"), DialogUnitsToPixels(286, 284, 57, 22),
-                                &CVemoraView::HandIn);
-    m_backButton = makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(215, 284, 57, 22),
-                              &CVemoraView::BackToMenu);
+    m_dealButton =
+        makeButton(QStringLiteral("发卷"), DialogUnitsToPixels(kFormUnits, 141, 284, 57, 22),
+                   &CVemoraView::DealPaper);
+    m_handInButton =
+        makeButton(QStringLiteral("交卷"), DialogUnitsToPixels(kFormUnits, 286, 284, 57, 22),
+                   &CVemoraView::HandIn);
+    m_backButton =
+        makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
+                   &CVemoraView::BackToMenu);
     resize(kFormSize);
 }
 
@@ -72,15 +55,6 @@ CVemoraView::~CVemoraView()
 
 void CVemoraView::OnCreate()
 {
-    m_titleFont = MakeFont(kFaceLishu, 36);
-    m_labelFont = MakeFont(kFaceSong, 26);
-    m_scoreFont = MakeFont(kFaceSong, 48, QFont::Bold, true, true);
-    m_questionFont = MakeFont(kFaceSong, 26);
-    // Digits, signs and Chinese units need no shaping in these faces: laid out without
-    // it, each paper's lines draw the same pixels in well under half the time.
-    for (QFont* font : {&m_titleFont, &m_labelFont, &m_scoreFont, &m_questionFont})
-        font->setStyleStrategy(QFont::PreferNoShaping);
-
     if (m_menuScreen.Create(this)) {
         m_menuScreen.setGeometry(rect());
         m_menuScreen.show();
@@ -89,25 +63,15 @@ void CVemoraView::OnCreate()
 
 void CVemoraView::OnInitialUpdate()
 {
-    // Fit the frame to the form where it is larger; it never grows.
-    if (auto* frame = qobject_cast<QMainWindow*>(window())) {
-        if (frame->layout() != nullptr)
-            frame->layout()->activate(); // the view's size is known only once laid out
-        const int extraWidth = std::max(0, width() - kFormSize.width());
-        const int extraHeight = std::max(0, height() - kFormSize.height());
-        if (extraWidth > 0 || extraHeight > 0)
-            frame->resize(frame->width() - extraWidth, frame->height() - extraHeight);
-    }
-
     // A new document runs this again; the seed and the first background belong to
     // the first run only. The sixty boxes are made once, by the first paper.
-    if (!m_seeded) {
-        CrtSrand(static_cast<unsigned int>(std::time(nullptr)));
-        m_seeded = true;
-        if (AppSettings.autoSet == 1)
-            PickRandomBackground();
-        LoadBackground();
-    }
+    if (m_seeded)
+        return;
+    CrtSrand(static_cast<unsigned int>(std::time(nullptr)));
+    m_seeded = true;
+    if (m_settings.autoSet == 1)
+        PickRandomBackground();
+    LoadBackground();
 }
 
 void CVemoraView::CreateBoxes()
@@ -147,25 +111,34 @@ bool CVemoraView::event(QEvent* e)
 
 void CVemoraView::RunGenerator(qintptr type)
 {
-    switch (type) {
-    case Currency: OnExamCurrency(); break;
-    case Length: OnExamLength(); break;
-    case Area: OnExamArea(); break;
-    case Volume: OnExamVolume(); break;
-    case Weight: OnExamWeight(); break;
-    default: break; // not a paper: nothing changes
-    }
+    ExamType exam{};
+    if (ExamTypeFromInt(type, &exam))
+        DealExam(exam); // anything else is not a paper: nothing changes
 }
 
 void CVemoraView::DealExam(ExamType type)
 {
-    m_examType = type;
+    m_paper.type = type;
     ResetPaper(true);
-    m_title = PaperTitle(type);
+    m_paper = ::DealPaper(type);
+    BindPaper();
+}
 
+void CVemoraView::ShowPaper(const Paper& paper)
+{
+    m_paper.type = paper.type;
+    ResetPaper(true);
+    m_paper = paper;
+    BindPaper();
+}
+
+void CVemoraView::BindPaper()
+{
+    m_paperDealt = true;
     int cursor = 0; // next unbound box; twenty questions of at most three never pass 60
-    for (QuestionSlot& slot : m_slots) {
-        const Question question = DrawQuestion(type);
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        QuestionSlot& slot = m_slots[i];
+        const Question& question = m_paper.questions[i];
         for (int k = 0; k < question.boxCount; ++k) {
             slot.answerBox[static_cast<std::size_t>(k)] = &box(cursor++);
             slot.answer[static_cast<std::size_t>(k)] = question.answer[static_cast<std::size_t>(k)];
@@ -177,6 +150,7 @@ void CVemoraView::DealExam(ExamType type)
     NameBoxes();
     FinishDeal();
     FocusFirstBox();
+    Q_EMIT paperDealt();
 }
 
 void CVemoraView::ResetPaper(bool showPaper)
@@ -195,25 +169,31 @@ void CVemoraView::ResetPaper(bool showPaper)
     }
     for (QuestionSlot& slot : m_slots) {
         slot.answerBox = {};
-        slot.isWrong = 0;
+        slot.isWrong = false;
         slot.answerCount = 1;
     }
+    m_marking.reset();
     ForgetCorrections();
 }
 
 void CVemoraView::FinishDeal()
 {
-    if (AppSettings.autoSet == 1) {
+    if (m_settings.autoSet == 1) {
         PickRandomBackground();
         LoadBackground();
     }
-    m_answering = 1;
-    if (AppSettings.isTimer != 0 && AppSettings.timerMinutes > 0) {
+    m_answering = true;
+    m_countdownOnThisPaper = false;
+    if (m_settings.isTimer != 0 && m_settings.timerMinutes > 0) {
         m_countdown.start(1000, this);
+        m_countdownOnThisPaper = true;
         // A hand-edited limit must not overflow the seconds: capped at the largest count.
-        m_secondsLeft = static_cast<int>(std::min<qint64>(qint64{AppSettings.timerMinutes} * 60,
+        m_secondsLeft = static_cast<int>(std::min<qint64>(qint64{m_settings.timerMinutes} * 60,
                                                           std::numeric_limits<int>::max()));
     }
+    m_sinceDeal.start();
+    m_correctionsSeenOnThisPaper = false;
+    m_handInsOfThisPaper = 0;
     LayOutPaper();
     RepaintPaper();
 }
@@ -242,15 +222,16 @@ void CVemoraView::FocusFirstBox()
 
 void CVemoraView::PickRandomBackground()
 {
-    int index = AppSettings.picIndex;
-    while (index == AppSettings.picIndex)
+    int index = m_settings.picIndex;
+    while (index == m_settings.picIndex)
         index = CrtRand() % 10;
-    AppSettings.picIndex = index;
+    m_settings.picIndex = index;
 }
 
 void CVemoraView::LoadBackground()
 {
-    const QString path = AppSettings.picIndex < 0 ? QString() : BackgroundPath(AppSettings.picIndex);
+    const QString path =
+        m_settings.picIndex < 0 ? QString() : BackgroundPicturePath(m_settings.picIndex);
     if (path.isEmpty())
         m_picture.Free();
     else
@@ -261,55 +242,66 @@ void CVemoraView::LayOutPaper()
 {
     // Each line is shaped once per paper; each bound box goes over the blank that
     // replaces its "?".
-    m_titleLine = std::make_unique<PaperLine>(m_title, 1, m_titleFont, QPoint(320, 30));
+    m_renderer.SetPaper(m_paper);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
-        auto& line = m_lines[static_cast<std::size_t>(i)];
-        line = std::make_unique<PaperLine>(s.text, s.answerCount, m_questionFont, SlotOrigin(i));
-        for (std::size_t k = 0; k < line->boxes().size() && k < s.answerBox.size(); ++k) {
-            if (CMyEdit* edit = s.answerBox[k]) {
-                edit->setGeometry(line->boxes()[k]);
+        for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
+            CMyEdit* edit = s.answerBox[k];
+            const QRect where = m_renderer.BoxRect(i, static_cast<int>(k));
+            if (edit != nullptr && !where.isEmpty()) {
+                edit->setGeometry(where);
                 edit->show();
             }
         }
     }
 }
 
-void CVemoraView::LayOutMarks()
-{
-    m_markLines[0] =
-        std::make_unique<PaperLine>(EncouragementFor(m_score), 1, m_titleFont, QPoint(360, 620));
-    m_markLines[1] =
-        std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont, QPoint(720, 80));
-    m_markLines[2] =
-        std::make_unique<PaperLine>(QString::number(m_score), 1, m_scoreFont, QPoint(780, 60));
-}
-
 void CVemoraView::DealPaper()
 {
-    RunGenerator(m_examType);
+    DealExam(m_paper.type);
+}
+
+TypedAnswers CVemoraView::typedAnswers() const
+{
+    TypedAnswers typed;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        for (std::size_t k = 0; k < m_slots[i].answerBox.size(); ++k) {
+            if (const CMyEdit* edit = m_slots[i].answerBox[k])
+                typed[i][k] = edit->text();
+        }
+    }
+    return typed;
 }
 
 void CVemoraView::HandIn()
 {
-    m_answering = 0;
+    m_answering = false;
     m_countdown.stop();
-    m_score = 0;
-    for (QuestionSlot& slot : m_slots) {
-        bool allRight = true;
-        for (std::size_t j = 0; j < slot.answerBox.size(); ++j) {
-            if (slot.answerBox[j] == nullptr)
-                continue;
-            if (!AnswerMatches(slot.answerBox[j]->text(), slot.answer[j]))
-                allRight = false; // every box is still looked at
-        }
-        slot.isWrong = allRight ? 0 : 1;
-        if (allRight)
-            m_score += 5;
-    }
-    RecordCorrections();
-    LayOutMarks();
+    HideCorrections();
+    const TypedAnswers typed = typedAnswers();
+    m_marking = MarkPaper(m_paper, typed);
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        m_slots[i].isWrong = m_marking->questionWrong[i];
+    m_correctionsAvailable = true;
+    Q_EMIT correctionsChanged();
+    m_renderer.SetScore(m_marking->score);
     RepaintPaper();
+
+    HandInRecord record{m_paper,
+                        typed,
+                        *m_marking,
+                        m_sinceDeal.isValid() ? m_sinceDeal.elapsed() / 1000 : 0,
+                        m_countdownOnThisPaper,
+                        m_countdownOnThisPaper ? m_settings.timerMinutes : 0,
+                        m_correctionsSeenOnThisPaper,
+                        ++m_handInsOfThisPaper};
+    Q_EMIT handedIn(record);
+}
+
+const std::vector<Correction>& CVemoraView::corrections() const
+{
+    static const std::vector<Correction> none;
+    return m_correctionsAvailable && m_marking ? m_marking->corrections : none;
 }
 
 void CVemoraView::OnTimer(int id)
@@ -319,11 +311,11 @@ void CVemoraView::OnTimer(int id)
     --m_secondsLeft;
     if (m_secondsLeft <= 0) {
         m_countdown.stop();
-        m_answering = 0;
+        m_answering = false;
         HandIn();
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    m_paper.Invalidate(kCountdownRect);
+    m_kept.Invalidate(kCountdownRect);
     update(kCountdownRect);
 }
 
@@ -340,45 +332,88 @@ void CVemoraView::BackToMenu()
     ResetPaper(false);
 }
 
-void CVemoraView::ShowHelp()
+void CVemoraView::ApplyBackground()
 {
-    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
-    if (!helpFile.isEmpty() && DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
-        return;
-    // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
-    if (m_helpWindow == nullptr)
-        m_helpWindow = new CHelpWindow(window());
-    m_helpWindow->ShowContents();
-}
-
-void CVemoraView::SetTimeLimit()
-{
-    // A countdown already running keeps its time; the new limit starts with the next paper.
-    CDialogTimeSet dialog(window());
-    dialog.exec();
-    RepaintPaper();
-}
-
-void CVemoraView::SetBackground()
-{
-    // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
-    CDialogBei dialog(window());
-    dialog.exec();
-    if (AppSettings.autoSet != 1)
+    if (m_settings.autoSet != 1)
         LoadBackground();
     RepaintPaper();
 }
 
+void CVemoraView::ShowCorrections(bool show)
+{
+    if (show && m_correctionsAvailable && !m_correctionsShown) {
+        m_correctionsShown = true;
+        m_correctionsSeenOnThisPaper = true;
+        for (const Correction& c : corrections())
+            BoxOf(c)->SetMarkedWrong(true);
+        RepaintPaper();
+    } else if (!show) {
+        HideCorrections();
+    }
+    Q_EMIT correctionsChanged(); // also sets right a menu item that asked for the impossible
+}
+
+void CVemoraView::ForgetCorrections()
+{
+    HideCorrections();
+    m_correctionsAvailable = false;
+    Q_EMIT correctionsChanged();
+}
+
+void CVemoraView::HideCorrections()
+{
+    if (!m_correctionsShown)
+        return;
+    m_correctionsShown = false;
+    if (m_boxes != nullptr) {
+        for (CMyEdit& edit : *m_boxes) // also after a reset has unbound them
+            edit.SetMarkedWrong(false);
+    }
+    RepaintPaper();
+}
+
+CMyEdit* CVemoraView::BoxOf(const Correction& c) const
+{
+    return m_slots[static_cast<std::size_t>(c.slot)]
+        .answerBox[static_cast<std::size_t>(c.position)];
+}
+
 void CVemoraView::RepaintPaper()
 {
-    m_paper.InvalidateAll();
+    m_kept.InvalidateAll();
     update();
+}
+
+void CVemoraView::paintEvent(QPaintEvent* e)
+{
+    OnPaint(e->region());
+}
+
+void CVemoraView::OnPaint(const QRegion& exposed)
+{
+    // The menu screen covers the view: nothing of the paper is drawn.
+    if (m_menuScreen.isVisible())
+        return;
+    m_kept.Paint(*this, exposed,
+                 [this](QPainter& painter, const QRect& rc) { RenderPaper(painter, rc); });
+}
+
+void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
+{
+    PaperRenderer::Show show;
+    show.picture = &m_picture;
+    if (!m_answering && m_marking)
+        show.marking = &*m_marking;
+    show.corrections = m_correctionsShown;
+    if (m_settings.isTimer != 0)
+        show.secondsLeft = m_secondsLeft;
+    m_renderer.Render(painter, rc, show);
 }
 
 void CVemoraView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    m_paper.Resize(size());
+    m_kept.Resize(size());
     OnSize();
 }
 

@@ -1,37 +1,49 @@
 #pragma once
 
+#include "AppSettings.h"
 #include "Backdrop.h"
 #include "CDialogBack.h"
-#include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CPicture.h"
-#include "Corrections.h"
-#include "PaperLayout.h"
-#include "Question.h"
+#include "Paper.h"
+#include "PaperRenderer.h"
 
 #include <QBasicTimer>
-#include <QFont>
-#include <QPointer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <memory>
-#include <vector>
+#include <optional>
 
-// One question of the paper on show.
+// One question of the paper on show, bound to its answer boxes.
 struct QuestionSlot
 {
-    QString text;                           // one "?" per bound box
-    std::array<CMyEdit*, 3> answerBox{};    // bound boxes, a prefix of the three
-    std::array<double, 3> answer{};         // expected value of each bound box
-    int isWrong = 0;
+    QString text;                        // one "?" per bound box
+    std::array<CMyEdit*, 3> answerBox{}; // bound boxes, a prefix of the three
+    std::array<double, 3> answer{};      // expected value of each bound box
+    bool isWrong = false;
     int answerCount = 1;
 };
 
+// What a hand-in (the button, the keyboard or the countdown) gave.
+struct HandInRecord
+{
+    Paper paper;
+    TypedAnswers typed;
+    Marking marking;
+    qint64 secondsUsed = 0;   // from the deal to this hand-in
+    bool timeLimitOn = false; // the countdown ran on this paper
+    int timeLimitMinutes = 0;
+    bool afterCorrections = false; // the corrections had been shown on this paper
+    int handInNumber = 1;          // 1 for the paper's first hand-in
+};
+
 // The exam screen: the menu screen, the paper with its answer boxes, hand-in,
-// marking and the answer-time countdown.
+// marking and the answer-time countdown. It shows the paper and says what happened;
+// the frame owns the commands around it.
 class CVemoraView final : public QWidget
 {
     Q_OBJECT
@@ -40,48 +52,48 @@ public:
     static constexpr int kBoxCount = 60;
     static constexpr int IDC_ANSWER_BOX = 801200;
     static constexpr int IDT_COUNTDOWN = 1000;
-    // The form is 500 x 375 dialog units of a 12-point "宋体" (2 px per unit).
+    // The form is 500 x 375 dialog units of a 12-point "宋体".
     static constexpr QSize kFormSize{1000, 750};
-    // The countdown's text; a tick repaints this and nothing else.
-    static constexpr QRect kCountdownRect{QPoint(100, 10), QPoint(199, 39)};
+    static constexpr QRect kCountdownRect = PaperRenderer::kCountdownRect;
 
-    explicit CVemoraView(QWidget* parent = nullptr);
+    // The settings are read, and the rotating background's pick is kept in picIndex.
+    explicit CVemoraView(AppSettings& settings, QWidget* parent = nullptr);
     ~CVemoraView() override;
 
-    // Window creation: fonts and the menu screen, shown.
+    // Window creation: the menu screen, shown.
     void OnCreate();
-    // Fits the frame, seeds the random source and picks the first background; run
-    // again by a new document, it does only the fitting.
+    // Seeds the random source and picks the first background; run again by a new
+    // document, it does nothing more.
     void OnInitialUpdate();
 
     // The five paper generators.
-    void OnExamCurrency() { DealExam(Currency); }
-    void OnExamLength() { DealExam(Length); }
-    void OnExamArea() { DealExam(Area); }
-    void OnExamVolume() { DealExam(Volume); }
-    void OnExamWeight() { DealExam(Weight); }
+    void OnExamCurrency() { DealExam(ExamType::Currency); }
+    void OnExamLength() { DealExam(ExamType::Length); }
+    void OnExamArea() { DealExam(ExamType::Area); }
+    void OnExamVolume() { DealExam(ExamType::Volume); }
+    void OnExamWeight() { DealExam(ExamType::Weight); }
+    // Shows a paper dealt elsewhere (a practice paper) exactly as a dealt one.
+    void ShowPaper(const Paper& paper);
 
     void ResetPaper(bool showPaper);
     void FinishDeal();
 
-    // Commands of the buttons and the menus.
+    // Commands of the buttons.
     void DealPaper();
     void HandIn();
     void BackToMenu();
-    void ShowHelp();
-    void SetTimeLimit();
-    void SetBackground();
+
+    // The background setting changed: a fixed choice shows at once, a rotating one from
+    // the next paper.
+    void ApplyBackground();
+    // Draws the whole paper anew.
+    void RepaintPaper();
 
     // The countdown's tick, once a second while it runs.
     void OnTimer(int id);
 
-    // The whole paper as OnPaint draws it, rc being the client rectangle. When the
-    // painter is clipped, parts that lie wholly outside the clip are skipped.
+    // The whole paper as OnPaint draws it, rc being the client rectangle.
     void RenderPaper(QPainter& painter, const QRect& rc) const;
-
-    // Every change that touches more than the countdown's corner ends here, so the whole
-    // paper is drawn anew.
-    void RepaintPaper();
 
     // The corrections of the last hand-in: each wrong box underlined in red with its
     // right value in green below it. Available from a hand-in until the next deal or
@@ -89,16 +101,23 @@ public:
     void ShowCorrections(bool show);
     bool correctionsAvailable() const { return m_correctionsAvailable; }
     bool correctionsShown() const { return m_correctionsShown; }
-    const std::vector<Correction>& corrections() const { return m_corrections; }
+    const std::vector<Correction>& corrections() const;
 
     // The paper as last rendered, kept between paints.
-    const KeptImage& keptPaper() const { return m_paper; }
+    const KeptImage& keptPaper() const { return m_kept; }
+
+    // The paper on show, what is typed in its boxes, and its last marking.
+    bool paperOnShow() const { return m_paperDealt && !m_menuScreen.isVisible(); }
+    const Paper& paper() const { return m_paper; }
+    TypedAnswers typedAnswers() const;
+    const std::optional<Marking>& marking() const { return m_marking; }
+    const PaperRenderer& renderer() const { return m_renderer; }
 
     // State that the painting, the marking and the tests read.
-    int examType() const { return m_examType; }
-    const QString& title() const { return m_title; }
-    int score() const { return m_score; }
-    bool answering() const { return m_answering != 0; }
+    ExamType examType() const { return m_paper.type; }
+    QString title() const { return m_paperDealt ? m_paper.title() : QString(); }
+    int score() const { return m_marking ? m_marking->score : 0; }
+    bool answering() const { return m_answering; }
     int secondsLeft() const { return m_secondsLeft; }
     bool isCountdownRunning() const { return m_countdown.isActive(); }
     const QuestionSlot& slot(int i) const { return m_slots.at(static_cast<std::size_t>(i)); }
@@ -115,11 +134,14 @@ public:
     QPushButton* dealButton() const { return m_dealButton; }
     QPushButton* handInButton() const { return m_handInButton; }
     QPushButton* backButton() const { return m_backButton; }
-    CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
 
 Q_SIGNALS:
     // Whether the corrections are available or shown has (perhaps) changed.
     void correctionsChanged();
+    // A paper was dealt and is on show.
+    void paperDealt();
+    // A paper was handed in and marked: once per hand-in, after the marks show.
+    void handedIn(const HandInRecord& record);
 
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
@@ -131,55 +153,41 @@ private:
     void CreateBoxes();
     void DealExam(ExamType type);
     void RunGenerator(qintptr type);
+    void BindPaper();
     void PickRandomBackground();
     void LoadBackground();
     void LayOutPaper();
-    void LayOutMarks();
     void OnPaint(const QRegion& exposed);
-    const QRect& CountdownLabelBounds(const QFont& font) const;
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
-    void RecordCorrections();
     void ForgetCorrections();
     void HideCorrections();
     CMyEdit* BoxOf(const Correction& c) const;
-    void RenderCorrections(QPainter& painter) const;
 
+    AppSettings& m_settings;
     std::unique_ptr<std::array<CMyEdit, kBoxCount>> m_boxes;
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
-    std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines; // laid out per paper
-    std::unique_ptr<PaperLine> m_titleLine;
-    std::array<std::unique_ptr<PaperLine>, 3> m_markLines; // sentence, label, score
-    int m_examType = Currency;
-    int m_score = 0;
+    Paper m_paper;
+    bool m_paperDealt = false;
+    std::optional<Marking> m_marking;
+    PaperRenderer m_renderer;
     int m_secondsLeft = 0;
-    int m_answering = 1;
-    QFont m_titleFont;
-    QFont m_labelFont;
-    QFont m_scoreFont;
-    QFont m_questionFont;
-    QString m_title;
+    bool m_answering = true;
     CDialogBack m_menuScreen;
     CPicture m_picture;
-    KeptImage m_paper;
-    // Where the countdown's label inks with the font last used: measured once, so a
-    // tick can leave the label alone without shaping it.
-    struct MeasuredLabel
-    {
-        QFont font;
-        QRect bounds;
-        bool measured = false;
-    };
-    mutable MeasuredLabel m_countdownLabel;
+    KeptImage m_kept;
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;
     QPushButton* m_backButton = nullptr;
     QBasicTimer m_countdown;
     bool m_seeded = false;
-    std::vector<Correction> m_corrections;
     bool m_correctionsAvailable = false;
     bool m_correctionsShown = false;
-    QPointer<CHelpWindow> m_helpWindow;
+    // For the record of each hand-in.
+    QElapsedTimer m_sinceDeal;
+    bool m_countdownOnThisPaper = false;
+    bool m_correctionsSeenOnThisPaper = false;
+    int m_handInsOfThisPaper = 0;
 };

@@ -5,7 +5,24 @@
 #include <array>
 
 // Which paper is on show.
-enum ExamType : int { Currency = 0, Length = 1, Area = 2, Volume = 3, Weight = 4 };
+enum class ExamType : int
+{
+    Currency = 0,
+    Length = 1,
+    Area = 2,
+    Volume = 3,
+    Weight = 4
+};
+
+// The paper kind a number names (a posted message's wParam, a stored record); false
+// when it names none.
+constexpr bool ExamTypeFromInt(qint64 value, ExamType* type)
+{
+    if (value < 0 || value > 4)
+        return false;
+    *type = static_cast<ExamType>(value);
+    return true;
+}
 
 constexpr int kExamTypeCount = 5;
 constexpr int kQuestionsPerPaper = 20;
@@ -16,6 +33,7 @@ constexpr int kQuestionsPerPaper = 20;
 struct Question
 {
     QString text;
+    int form = 0; // which of its paper's forms it was built from
     int boxCount = 1;
     std::array<double, 3> answer{};
 };

@@ -93,13 +93,13 @@ constexpr std::array<Form, 4> kWeightForms{{
 // boxes in one), so they are written out in CurrencyQuestion.
 constexpr int kCurrencyPicks = 5;
 
-struct Paper
+struct PaperForms
 {
     const char16_t* title;
     std::span<const Form> forms;
 };
 
-constexpr std::array<Paper, kExamTypeCount> kPapers{{
+constexpr std::array<PaperForms, kExamTypeCount> kPapers{{
     {u"货币单位换算评测题", {}},
     {u"长度单位换算评测题", kLengthForms},
     {u"面积单位换算评测题", kAreaForms},
@@ -107,10 +107,11 @@ constexpr std::array<Paper, kExamTypeCount> kPapers{{
     {u"重量单位换算评测题", kWeightForms},
 }};
 
-const Paper& PaperOf(ExamType type)
+const PaperForms& PaperOf(ExamType type)
 {
-    Q_ASSERT(type >= 0 && type < kExamTypeCount);
-    return kPapers[type];
+    const auto index = static_cast<std::size_t>(type);
+    Q_ASSERT(index < kPapers.size());
+    return kPapers[index];
 }
 
 // The format with its one printf conversion ("%d", "%s", "%.1f", "%.2f") replaced
@@ -183,7 +184,7 @@ QString PaperTitle(ExamType type)
 
 int FormCount(ExamType type)
 {
-    if (type == Currency)
+    if (type == ExamType::Currency)
         return kCurrencyPicks;
     return static_cast<int>(PaperOf(type).forms.size());
 }
@@ -191,9 +192,11 @@ int FormCount(ExamType type)
 Question BuildQuestion(ExamType type, int form, int numberDraw)
 {
     Q_ASSERT(form >= 0 && form < FormCount(type));
-    if (type == Currency)
-        return CurrencyQuestion(form, numberDraw);
-    return TableQuestion(PaperOf(type).forms[form], numberDraw);
+    Question question = type == ExamType::Currency
+                            ? CurrencyQuestion(form, numberDraw)
+                            : TableQuestion(PaperOf(type).forms[form], numberDraw);
+    question.form = form;
+    return question;
 }
 
 Question DrawQuestion(ExamType type)

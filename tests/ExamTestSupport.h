@@ -27,7 +27,6 @@ public:
     {
         RegisterFontSubstitutions();
         OverrideAppDirectory(m_folder.path());
-        AppSettings = AppSettingsValues{};
         m_previousHandler = SetMessageBoxHandler(
             [this](const MessageBoxRequest& request) { messages.push_back(request); });
         writeEmptyBackgrounds(m_folder.path());
@@ -48,6 +47,7 @@ public:
     }
 
     std::vector<MessageBoxRequest> messages;
+    AppSettings settings; // at their defaults
 
 private:
     QTemporaryDir m_folder;

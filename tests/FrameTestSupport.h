@@ -14,10 +14,11 @@
 struct FrameFixture
 {
     ExamEnvironment env;
-    CMainFrame frame;
+    CMainFrame frame{env.settings};
 
     FrameFixture()
     {
+        frame.FitToForm();
         frame.view()->OnInitialUpdate();
         frame.show();
         frame.activateWindow();

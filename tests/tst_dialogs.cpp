@@ -1,5 +1,6 @@
 #include "CDialogBei.h"
 #include "CDialogTimeSet.h"
+#include "CMainFrame.h"
 #include "ExamTestSupport.h"
 #include "MediaDevice.h"
 #include "Music.h"
@@ -245,7 +246,7 @@ private Q_SLOTS:
 void TestDialogs::templateLayout()
 {
     ExamEnvironment env;
-    CDialogTimeSet time;
+    CDialogTimeSet time(env.settings);
     QCOMPARE(time.windowTitle(), QStringLiteral("时间设置"));
     QCOMPARE(time.size(), QSize(378, 219));
     QCOMPARE(time.okButton()->geometry(), QRect(77, 188, 75, 21));
@@ -258,7 +259,7 @@ void TestDialogs::templateLayout()
     QCOMPARE(tabStops(time), (QList<QWidget*>{time.okButton(), time.cancelButton(), time.timerYes(),
                                               time.timerNo(), time.minutesSlider()}));
 
-    CDialogBei background;
+    CDialogBei background(env.settings);
     QCOMPARE(background.windowTitle(), QStringLiteral("背景图设置"));
     QCOMPARE(background.size(), QSize(548, 264));
     QCOMPARE(background.okButton()->geometry(), QRect(365, 233, 75, 21));
@@ -318,9 +319,9 @@ void TestDialogs::timeDialogOpens()
     QFETCH(int, shownMinutes);
 
     ExamEnvironment env;
-    AppSettings.isTimer = isTimer;
-    AppSettings.timerMinutes = minutes;
-    CDialogTimeSet dialog;
+    env.settings.isTimer = isTimer;
+    env.settings.timerMinutes = minutes;
+    CDialogTimeSet dialog(env.settings);
     // Until the slider first shows, the label holds the stored number in its first wording.
     QCOMPARE(dialog.minutesLabel()->text(),
              QStringLiteral("你设定的答题时间为:%1分钟").arg(minutes));
@@ -333,8 +334,8 @@ void TestDialogs::timeDialogOpens()
 
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(AppSettings.isTimer, yesChecked ? 1 : 0);
-    QCOMPARE(AppSettings.timerMinutes, shownMinutes);
+    QCOMPARE(env.settings.isTimer, yesChecked ? 1 : 0);
+    QCOMPARE(env.settings.timerMinutes, shownMinutes);
     QCOMPARE(savedValue(env, "TimeSet", "istimer"), QByteArray::number(yesChecked ? 1 : 0));
     QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(shownMinutes));
     QVERIFY(env.messages.empty());
@@ -362,7 +363,7 @@ void TestDialogs::timeDialogFollowsSlider()
     QFETCH(int, minutes);
 
     ExamEnvironment env;
-    CDialogTimeSet dialog;
+    CDialogTimeSet dialog(env.settings);
     showDialog(dialog);
     if (chooseNo)
         QTest::mouseClick(dialog.timerNo(), Qt::LeftButton, {}, QPoint(8, 10));
@@ -382,8 +383,8 @@ void TestDialogs::timeDialogFollowsSlider()
     QVERIFY(slider->isEnabled());
 
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QCOMPARE(AppSettings.timerMinutes, minutes);
-    QCOMPARE(AppSettings.isTimer, chooseNo ? 0 : 1);
+    QCOMPARE(env.settings.timerMinutes, minutes);
+    QCOMPARE(env.settings.isTimer, chooseNo ? 0 : 1);
     QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(minutes));
     QCOMPARE(savedValue(env, "TimeSet", "istimer"), chooseNo ? QByteArray("0") : QByteArray("1"));
 }
@@ -402,9 +403,9 @@ void TestDialogs::timeDialogCancel()
 
     ExamEnvironment env;
     writeFile(settingsPath(env), SavedFile);
-    LoadSettings();
-    const AppSettingsValues before = AppSettings;
-    CDialogTimeSet dialog;
+    env.settings.Load();
+    const AppSettings before = env.settings;
+    CDialogTimeSet dialog(env.settings);
     showDialog(dialog);
     QTest::mouseClick(dialog.timerNo(), Qt::LeftButton, {}, QPoint(8, 10));
     dialog.minutesSlider()->setValue(25);
@@ -413,8 +414,8 @@ void TestDialogs::timeDialogCancel()
     endWith(dialog, ending);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(AppSettings.isTimer, before.isTimer);
-    QCOMPARE(AppSettings.timerMinutes, before.timerMinutes);
+    QCOMPARE(env.settings.isTimer, before.isTimer);
+    QCOMPARE(env.settings.timerMinutes, before.timerMinutes);
     QCOMPARE(readFile(settingsPath(env)), SavedFile);
     QVERIFY(env.messages.empty());
 }
@@ -422,7 +423,7 @@ void TestDialogs::timeDialogCancel()
 void TestDialogs::timeDialogPaint()
 {
     ExamEnvironment env;
-    CDialogTimeSet dialog;
+    CDialogTimeSet dialog(env.settings);
     showDialog(dialog);
     const QImage image = dialog.grab().toImage();
     const QRect frame = dialog.LabelFrameRect();
@@ -484,10 +485,10 @@ void TestDialogs::backgroundDialogOpens()
     ExamEnvironment env;
     for (int i = 0; i <= 9; ++i)
         writePicture(env, i);
-    AppSettings.autoSet = autoSet;
-    AppSettings.picIndex = picIndex;
-    AppSettings.musicOn = musicOn;
-    CDialogBei dialog;
+    env.settings.autoSet = autoSet;
+    env.settings.picIndex = picIndex;
+    env.settings.musicOn = musicOn;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     QCOMPARE(dialog.autoRotate()->isChecked(), rotating);
     QCOMPARE(dialog.fixedPicture()->isChecked(), !rotating);
@@ -526,9 +527,9 @@ void TestDialogs::backgroundDialogConfirm()
     ExamEnvironment env;
     for (int i = 0; i <= 9; ++i)
         writePicture(env, i);
-    AppSettings.autoSet = autoSet;
-    AppSettings.picIndex = picIndex;
-    CDialogBei dialog;
+    env.settings.autoSet = autoSet;
+    env.settings.picIndex = picIndex;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     if (clickFixed)
         QTest::mouseClick(dialog.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
@@ -539,11 +540,11 @@ void TestDialogs::backgroundDialogConfirm()
 
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(AppSettings.autoSet, storedAutoSet);
-    QCOMPARE(AppSettings.picIndex, storedPicIndex);
+    QCOMPARE(env.settings.autoSet, storedAutoSet);
+    QCOMPARE(env.settings.picIndex, storedPicIndex);
     QCOMPARE(savedValue(env, "PicSet", "autoset"), QByteArray::number(storedAutoSet));
     QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray::number(storedPicIndex));
-    QCOMPARE(AppSettings.musicOn, 1);
+    QCOMPARE(env.settings.musicOn, 1);
     QVERIFY(env.messages.empty());
 }
 
@@ -570,14 +571,14 @@ void TestDialogs::musicClicks()
     QVERIFY(
         QFile::copy(QStringLiteral(QUORVALE_TUNE), env.folder() + QStringLiteral("/Rizadu.mp3")));
     writePicture(env, 3);
-    AppSettings.autoSet = 1;
-    AppSettings.picIndex = 3;
-    AppSettings.musicOn = musicOn;
+    env.settings.autoSet = 1;
+    env.settings.picIndex = 3;
+    env.settings.musicOn = musicOn;
     if (musicOn == 1) {
         StartMusic(); // as the program does at start-up
         QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
     }
-    CDialogBei dialog;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     // A picture choice that "取消" must drop, made before the clicks that it must keep.
     QTest::mouseClick(dialog.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
@@ -591,7 +592,7 @@ void TestDialogs::musicClicks()
                           QPoint(8, 10));
         // Saved at once, on every click.
         QCOMPARE(savedValue(env, "Music", "values"), on ? QByteArray("1") : QByteArray("0"));
-        QCOMPARE(AppSettings.musicOn, on ? 1 : 0);
+        QCOMPARE(env.settings.musicOn, on ? 1 : 0);
         if (on) {
             // A new device plays from the start; an older one is gone.
             QTRY_VERIFY_WITH_TIMEOUT(musicPlaying() && g_musicDevice != before, kSettleMs);
@@ -604,11 +605,11 @@ void TestDialogs::musicClicks()
     endWith(dialog, Ending::CancelButton);
 
     // The music stays as the last click left it.
-    QCOMPARE(AppSettings.musicOn, finalMusic);
+    QCOMPARE(env.settings.musicOn, finalMusic);
     QCOMPARE(musicPlaying(), finalMusic == 1);
     QCOMPARE(savedValue(env, "Music", "values"), QByteArray::number(finalMusic));
-    QCOMPARE(AppSettings.autoSet, 1);
-    QCOMPARE(AppSettings.picIndex, 3);
+    QCOMPARE(env.settings.autoSet, 1);
+    QCOMPARE(env.settings.picIndex, 3);
     QCOMPARE(savedValue(env, "PicSet", "autoset"), QByteArray("1"));
     QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray("3"));
     StopMusic();
@@ -636,8 +637,8 @@ void TestDialogs::preview()
     ExamEnvironment env;
     writePicture(env, 3);
     writePicture(env, 8);
-    AppSettings.picIndex = picIndex;
-    CDialogBei dialog;
+    env.settings.picIndex = picIndex;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     if (!choose.isEmpty())
         dialog.picList()->setCurrentIndex(dialog.picList()->findText(choose));
@@ -660,9 +661,9 @@ void TestDialogs::preview()
     } else {
         for (const QPoint p :
              {centre, QPoint(rc.left() + 4, rc.top() + 4), QPoint(rc.right() - 4, rc.bottom() - 4)})
-            QCOMPARE(image.pixel(p), CDialogBei::kNoPictureColour);
+            QCOMPARE(image.pixel(p), kPlainBackground);
         QCOMPARE(image.pixel(centre.x(), rc.top()), qRgb(0, 0, 0));
-        QCOMPARE(image.pixel(centre.x(), rc.top() + 1), CDialogBei::kNoPictureColour);
+        QCOMPARE(image.pixel(centre.x(), rc.top() + 1), kPlainBackground);
     }
     QVERIFY(env.messages.empty());
 }
@@ -671,8 +672,8 @@ void TestDialogs::previewReadsFileOnEveryPaint()
 {
     ExamEnvironment env;
     writePicture(env, 3);
-    AppSettings.picIndex = 3;
-    CDialogBei dialog;
+    env.settings.picIndex = 3;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     const QRect rc = dialog.PreviewRect();
     const QPoint topLeftQuarter(rc.left() + rc.width() / 4, rc.top() + rc.height() / 4);
@@ -703,8 +704,8 @@ void TestDialogs::unreadablePicture()
     writePicture(env, 2);
     makeUnreadable(env, 3, kind);
     makeUnreadable(env, 4, kind);
-    AppSettings.picIndex = 2;
-    CDialogBei dialog;
+    env.settings.picIndex = 2;
+    CDialogBei dialog(env.settings);
     showDialog(dialog);
     QVERIFY(env.messages.empty());
     const QRect rc = dialog.PreviewRect();
@@ -743,7 +744,7 @@ void TestDialogs::unreadablePicture()
     QTest::keyClick(dialog.picList(), Qt::Key_Down);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(AppSettings.picIndex, 3);
+    QCOMPARE(env.settings.picIndex, 3);
     QCOMPARE(env.messages.size(), std::size_t(4 * boxesPerChoice));
 }
 
@@ -759,8 +760,8 @@ void TestDialogs::unreadablePictureAtOpening()
 
     ExamEnvironment env;
     makeUnreadable(env, 5, kind);
-    AppSettings.picIndex = 5;
-    CDialogBei dialog;
+    env.settings.picIndex = 5;
+    CDialogBei dialog(env.settings);
     QVERIFY(env.messages.empty()); // not before the dialog is on screen
     showDialog(dialog);
     for (int i = 0; i < 3; ++i) {
@@ -790,9 +791,9 @@ void TestDialogs::failedSave()
     ExamEnvironment env;
     writePicture(env, 3);
     writeFile(settingsPath(env), SavedFile);
-    LoadSettings();
-    CDialogTimeSet time;
-    CDialogBei background;
+    env.settings.Load();
+    CDialogTimeSet time(env.settings);
+    CDialogBei background(env.settings);
     const bool timeStep = step == SaveStep::TimeConfirm;
     showDialog(timeStep ? static_cast<QDialog&>(time) : static_cast<QDialog&>(background));
     if (timeStep) {
@@ -831,18 +832,18 @@ void TestDialogs::failedSave()
     switch (step) {
     case SaveStep::TimeConfirm:
         QCOMPARE(time.result(), int(QDialog::Accepted));
-        QCOMPARE(AppSettings.timerMinutes, 25);
+        QCOMPARE(env.settings.timerMinutes, 25);
         break;
     case SaveStep::BackgroundConfirm:
         QCOMPARE(background.result(), int(QDialog::Accepted));
-        QCOMPARE(AppSettings.autoSet, 0);
-        QCOMPARE(AppSettings.picIndex, -1);
+        QCOMPARE(env.settings.autoSet, 0);
+        QCOMPARE(env.settings.picIndex, -1);
         break;
     case SaveStep::MusicOn:
-        QCOMPARE(AppSettings.musicOn, 1);
+        QCOMPARE(env.settings.musicOn, 1);
         break;
     case SaveStep::MusicOff:
-        QCOMPARE(AppSettings.musicOn, 0);
+        QCOMPARE(env.settings.musicOn, 0);
         break;
     }
     StopMusic();
@@ -862,8 +863,11 @@ void TestDialogs::viewTimeLimit()
     QFETCH(int, minutes);
 
     ExamEnvironment env;
-    CVemoraView view;
-    SetUpView(view);
+    CMainFrame frame{env.settings};
+    CVemoraView& view = *frame.view();
+    frame.FitToForm();
+    view.OnInitialUpdate();
+    view.resize(1000, 743);
     view.OnExamLength();
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     QCOMPARE(view.secondsLeft(), 599);
@@ -874,9 +878,9 @@ void TestDialogs::viewTimeLimit()
         dialog.minutesSlider()->setValue(minutes);
         dialog.okButton()->click();
     });
-    view.SetTimeLimit();
-    QCOMPARE(AppSettings.isTimer, limitOn ? 1 : 0);
-    QCOMPARE(AppSettings.timerMinutes, minutes);
+    frame.SetTimeLimit();
+    QCOMPARE(env.settings.isTimer, limitOn ? 1 : 0);
+    QCOMPARE(env.settings.timerMinutes, minutes);
     QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(minutes));
 
     // The running countdown is not touched; the next paper takes the new limit.
@@ -912,10 +916,13 @@ void TestDialogs::viewBackground()
     ExamEnvironment env;
     for (int i = 0; i <= 9; ++i)
         writePicture(env, i);
-    AppSettings.autoSet = autoSet;
-    AppSettings.picIndex = 4;
-    CVemoraView view;
-    SetUpView(view);
+    env.settings.autoSet = autoSet;
+    env.settings.picIndex = 4;
+    CMainFrame frame{env.settings};
+    CVemoraView& view = *frame.view();
+    frame.FitToForm();
+    view.OnInitialUpdate();
+    view.resize(1000, 743);
     QVERIFY(view.picture().HasPicture());
 
     answerNextDialog<CDialogBei>([&](CDialogBei& dialog) {
@@ -925,7 +932,7 @@ void TestDialogs::viewBackground()
         else
             dialog.cancelButton()->click();
     });
-    view.SetBackground();
+    frame.SetBackground();
     QCOMPARE(view.picture().HasPicture(), pictureShown);
     QVERIFY(env.messages.empty());
 }

@@ -32,7 +32,7 @@ private Q_SLOTS:
 void TestExamView::startsOnTheMenuScreen()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
 
@@ -53,7 +53,7 @@ void TestExamView::startsOnTheMenuScreen()
 void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamLength();
     view.box(0).setText(QStringLiteral("12"));
@@ -68,7 +68,7 @@ void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
 void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     QVERIFY(!view.boxesCreated()); // start-up does not wait for them
@@ -91,16 +91,16 @@ void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
 void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()
 {
     ExamEnvironment env;
-    AppSettings.autoSet = 1;
-    CVemoraView view;
+    env.settings.autoSet = 1;
+    CVemoraView view{env.settings};
     SetUpView(view);
     std::set<int> seen;
     for (int round = 0; round < 200; ++round) {
-        const int before = AppSettings.picIndex;
+        const int before = env.settings.picIndex;
         view.OnExamWeight();
-        QVERIFY(AppSettings.picIndex != before);
-        QVERIFY(AppSettings.picIndex >= 0 && AppSettings.picIndex <= 9);
-        seen.insert(AppSettings.picIndex);
+        QVERIFY(env.settings.picIndex != before);
+        QVERIFY(env.settings.picIndex >= 0 && env.settings.picIndex <= 9);
+        seen.insert(env.settings.picIndex);
     }
     QCOMPARE(seen.size(), std::size_t(10));
 }
@@ -108,19 +108,19 @@ void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()
 void TestExamView::fixedBackgroundStaysPut()
 {
     ExamEnvironment env;
-    AppSettings.autoSet = 0;
-    AppSettings.picIndex = 3;
-    CVemoraView view;
+    env.settings.autoSet = 0;
+    env.settings.picIndex = 3;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamArea();
     view.OnExamArea();
-    QCOMPARE(AppSettings.picIndex, 3);
+    QCOMPARE(env.settings.picIndex, 3);
 }
 
 void TestExamView::resetPaperEmptiesAndHidesBoxesAndResetsSlots()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     CrtSrand(7);
@@ -174,9 +174,9 @@ void TestExamView::countdownStart()
     QFETCH(bool, runs);
     QFETCH(int, seconds);
     ExamEnvironment env;
-    AppSettings.isTimer = isTimer;
-    AppSettings.timerMinutes = minutes;
-    CVemoraView view;
+    env.settings.isTimer = isTimer;
+    env.settings.timerMinutes = minutes;
+    CVemoraView view{env.settings};
     SetUpView(view);
 
     view.OnExamVolume();
@@ -189,7 +189,7 @@ void TestExamView::countdownStart()
 void TestExamView::leavingOrReplacingThePaperStopsTheCountdown()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
 
     view.OnExamLength();
@@ -223,7 +223,7 @@ void TestExamView::examPickDealsThatPaper()
     QFETCH(int, type);
     QFETCH(QString, title);
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
 
@@ -231,7 +231,7 @@ void TestExamView::examPickDealsThatPaper()
     QCOMPARE(view.title(), QString()); // posted: nothing happens before the loop runs
     QCoreApplication::processEvents();
 
-    QCOMPARE(view.examType(), type);
+    QCOMPARE(int(view.examType()), type);
     QCOMPARE(view.title(), title);
     QVERIFY(!view.menuScreen().isVisible());
     QVERIFY(view.box(0).isVisible());
@@ -242,7 +242,7 @@ void TestExamView::examPickDealsThatPaper()
 void TestExamView::examPickOutOfRangeChangesNothing()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     CrtSrand(11);
@@ -267,7 +267,7 @@ void TestExamView::examPickOutOfRangeChangesNothing()
 void TestExamView::dealPaperRepeatsTheCurrentType()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     view.OnExamVolume();
@@ -276,7 +276,7 @@ void TestExamView::dealPaperRepeatsTheCurrentType()
 
     QTest::mouseClick(view.dealButton(), Qt::LeftButton);
 
-    QCOMPARE(view.examType(), int(Volume));
+    QCOMPARE(view.examType(), ExamType::Volume);
     QCOMPARE(view.title(), QStringLiteral("体积单位换算评测题"));
     QVERIFY(view.box(0).text().isEmpty());
     QVERIFY(view.slot(0).text + view.slot(1).text + view.slot(2).text != firstPaper);
@@ -285,12 +285,12 @@ void TestExamView::dealPaperRepeatsTheCurrentType()
 void TestExamView::aPaperTakesFortyDrawsWithFixedBackground()
 {
     ExamEnvironment env;
-    AppSettings.autoSet = 0;
-    CVemoraView view;
+    env.settings.autoSet = 0;
+    CVemoraView view{env.settings};
     SetUpView(view);
-    for (const auto deal : {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength,
-                            &CVemoraView::OnExamArea, &CVemoraView::OnExamVolume,
-                            &CVemoraView::OnExamWeight}) {
+    for (const auto deal :
+         {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength, &CVemoraView::OnExamArea,
+          &CVemoraView::OnExamVolume, &CVemoraView::OnExamWeight}) {
         CrtSrand(2024);
         for (int i = 0; i < 40; ++i)
             CrtRand();
@@ -305,7 +305,7 @@ void TestExamView::aPaperTakesFortyDrawsWithFixedBackground()
 void TestExamView::boxesAreBoundInOrderWithoutGaps()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     int threeBoxQuestions = 0;
     for (unsigned seed = 1; seed <= 50; ++seed) {
@@ -336,7 +336,7 @@ void TestExamView::boxesAreBoundInOrderWithoutGaps()
 void TestExamView::menuScreenStaysAsLargeAsTheView()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     for (const QSize size : {QSize(1280, 1000), QSize(640, 480), QSize(1000, 743)}) {

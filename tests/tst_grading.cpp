@@ -107,11 +107,11 @@ void AnswerAll(CVemoraView& view)
 void TestGrading::fullMarksAndOneWrongAnswer()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
-    for (const auto deal : {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength,
-                            &CVemoraView::OnExamArea, &CVemoraView::OnExamVolume,
-                            &CVemoraView::OnExamWeight}) {
+    for (const auto deal :
+         {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength, &CVemoraView::OnExamArea,
+          &CVemoraView::OnExamVolume, &CVemoraView::OnExamWeight}) {
         (view.*deal)();
         AnswerAll(view);
         view.HandIn();
@@ -129,7 +129,7 @@ void TestGrading::fullMarksAndOneWrongAnswer()
 void TestGrading::threeBoxQuestionNeedsAllThreeAndGivesFive()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     CrtSrand(1);
     int slot = -1;
@@ -155,7 +155,7 @@ void TestGrading::threeBoxQuestionNeedsAllThreeAndGivesFive()
 void TestGrading::handingInAgainGradesAfresh()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamArea();
     for (int i = 0; i < 10; ++i)
@@ -178,7 +178,7 @@ void TestGrading::handingInAgainGradesAfresh()
 void TestGrading::emptyPaperScoresOnlyAllZeroQuestions()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     for (unsigned seed = 1; seed <= 30; ++seed) {
         CrtSrand(seed);
@@ -199,7 +199,7 @@ void TestGrading::emptyPaperScoresOnlyAllZeroQuestions()
 void TestGrading::boxesAndButtonsStayUsableAfterHandIn()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     view.OnExamLength();
@@ -214,8 +214,8 @@ void TestGrading::boxesAndButtonsStayUsableAfterHandIn()
 void TestGrading::countdownHandsInOnceAtZero()
 {
     ExamEnvironment env;
-    AppSettings.timerMinutes = 10;
-    CVemoraView view;
+    env.settings.timerMinutes = 10;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamWeight();
     AnswerSlot(view, 0);
@@ -244,7 +244,7 @@ void TestGrading::countdownHandsInOnceAtZero()
 void TestGrading::handInStopsTheCountdownWhereItStood()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamLength();
     for (int tick = 0; tick < 61; ++tick)
@@ -277,8 +277,8 @@ void TestGrading::countdownNeverOverflows()
     QFETCH(int, seconds);
 
     ExamEnvironment env;
-    AppSettings.timerMinutes = minutes;
-    CVemoraView view;
+    env.settings.timerMinutes = minutes;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamVolume();
     QCOMPARE(view.secondsLeft(), seconds);

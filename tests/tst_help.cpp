@@ -335,13 +335,16 @@ void TestHelp::helpGoesToTheRegisteredViewer()
     writeFiles({{QStringLiteral("data/applications/viewer.desktop"),
                  ViewerEntry(QStringLiteral("MimeType=%1;\n").arg(kChmType))}});
     OpenedUrls opened;
-    CVemoraView view;
-    SetUpView(view);
+    CMainFrame frame{env.settings};
+    CVemoraView& view = *frame.view();
+    frame.FitToForm();
+    view.OnInitialUpdate();
+    view.resize(1000, 743);
 
-    view.ShowHelp();
+    frame.ShowHelp();
 
     QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(helpFile)});
-    QVERIFY(view.helpWindow() == nullptr);
+    QVERIFY(frame.helpWindow() == nullptr);
 }
 
 void TestHelp::builtInHelpWithoutViewerOrFile_data()
@@ -364,14 +367,17 @@ void TestHelp::builtInHelpWithoutViewerOrFile()
                      ViewerEntry(QStringLiteral("MimeType=%1;\n").arg(kChmType))}});
     }
     OpenedUrls opened;
-    CVemoraView view;
-    SetUpView(view);
+    CMainFrame frame{env.settings};
+    CVemoraView& view = *frame.view();
+    frame.FitToForm();
+    view.OnInitialUpdate();
+    view.resize(1000, 743);
     view.show();
 
-    view.ShowHelp();
+    frame.ShowHelp();
 
     QVERIFY(opened.urls.isEmpty());
-    QPointer<CHelpWindow> window = view.helpWindow();
+    QPointer<CHelpWindow> window = frame.helpWindow();
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
@@ -381,17 +387,17 @@ void TestHelp::builtInHelpWithoutViewerOrFile()
 
     // Asked again, the same window comes forward, on the page it shows.
     window->browser()->setSource(QUrl(QStringLiteral("qrc:/help/keys.html")));
-    view.ShowHelp();
-    QCOMPARE(view.helpWindow(), window.data());
-    QCOMPARE(view.findChildren<CHelpWindow*>().size(), 1);
+    frame.ShowHelp();
+    QCOMPARE(frame.helpWindow(), window.data());
+    QCOMPARE(frame.findChildren<CHelpWindow*>().size(), 1);
     QCOMPARE(window->browser()->source(), QUrl(QStringLiteral("qrc:/help/keys.html")));
 
     // Closed, it goes away; the next request opens it on the contents again.
     window->close();
     QTRY_VERIFY(window == nullptr);
-    view.ShowHelp();
-    QVERIFY(view.helpWindow() != nullptr);
-    QCOMPARE(view.helpWindow()->browser()->source(), CHelpWindow::ContentsPage());
+    frame.ShowHelp();
+    QVERIFY(frame.helpWindow() != nullptr);
+    QCOMPARE(frame.helpWindow()->browser()->source(), CHelpWindow::ContentsPage());
 }
 
 void TestHelp::builtInContentsAndLinksLeadToEveryPage()
@@ -442,16 +448,16 @@ void TestHelp::builtInContentsAndLinksLeadToEveryPage()
 void TestHelp::f1OpensTheHelp()
 {
     ExamEnvironment env;
-    CMainFrame frame;
+    CMainFrame frame{env.settings};
     frame.show();
     frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame));
 
     QTest::keyClick(&frame, Qt::Key_F1);
 
-    QVERIFY(frame.view()->helpWindow() != nullptr);
-    QVERIFY(frame.view()->helpWindow()->isVisible());
-    QCOMPARE(frame.view()->helpWindow()->browser()->source(), CHelpWindow::ContentsPage());
+    QVERIFY(frame.helpWindow() != nullptr);
+    QVERIFY(frame.helpWindow()->isVisible());
+    QCOMPARE(frame.helpWindow()->browser()->source(), CHelpWindow::ContentsPage());
 }
 
 QTEST_MAIN(TestHelp)

@@ -161,12 +161,12 @@ void TestMenuScreen::plainBackgroundWithFrame()
 void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     QTest::mouseClick(&view.menuScreen(), Qt::LeftButton, {}, QPoint(699, 487));
     QCoreApplication::processEvents();
-    QCOMPARE(view.examType(), int(Weight));
+    QCOMPARE(view.examType(), ExamType::Weight);
     QVERIFY(!view.menuScreen().isVisible());
     QVERIFY(view.handInButton()->isVisible());
 

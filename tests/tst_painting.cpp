@@ -59,16 +59,16 @@ private Q_SLOTS:
 void TestPainting::plainBackgroundWithBlackFrame()
 {
     ExamEnvironment env;
-    AppSettings.isTimer = 0;
-    CVemoraView view;
+    env.settings.isTimer = 0;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamLength();
     const QImage image = RenderedPaper(view);
     const int w = image.width();
     const int h = image.height();
-    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
-                           QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2),
-                           QPoint(w / 2, h - 1)})
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, 0),
+          QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
         QCOMPARE(image.pixel(p), qRgb(0, 0, 0));
     for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, h - 2), QPoint(50, 300), QPoint(950, 700)})
         QCOMPARE(image.pixel(p), kPlainBackground);
@@ -89,7 +89,7 @@ void TestPainting::questionLinesStartAtTheirCells()
     QFETCH(int, slot);
     QFETCH(QPoint, cell);
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamWeight(); // short lines: the left column never reaches the right one
     const QImage image = RenderedPaper(view);
@@ -98,7 +98,10 @@ void TestPainting::questionLinesStartAtTheirCells()
     const QRect around(cell.x() - 12, cell.y() - 8, 140, 36);
     const QPoint ink = FirstInk(image, around);
     const QString where = QStringLiteral("slot %1 ink at %2,%3 (%4)")
-                              .arg(slot).arg(ink.x()).arg(ink.y()).arg(view.slot(slot).text);
+                              .arg(slot)
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(view.slot(slot).text);
     QVERIFY2(ink.x() >= cell.x() && ink.x() <= cell.x() + 6, qPrintable(where));
     QVERIFY2(ink.y() >= cell.y() && ink.y() <= cell.y() + 10, qPrintable(where));
 }
@@ -106,7 +109,7 @@ void TestPainting::questionLinesStartAtTheirCells()
 void TestPainting::wrongQuestionsAreRedAfterHandInOnly()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamArea();
     for (int i = 0; i < kQuestionsPerPaper; i += 2)
@@ -126,8 +129,8 @@ void TestPainting::wrongQuestionsAreRedAfterHandInOnly()
         else
             QVERIFY2(red > 20, qPrintable(QStringLiteral("slot %1").arg(i)));
     }
-    QVERIFY(CountPixelsNear(after, QRect(780, 60, 150, 60), kRed, 30) > 50);          // score
-    QVERIFY(CountPixelsNear(after, QRect(720, 80, 60, 30), qRgb(0, 0, 0), 60) > 20);  // "分数"
+    QVERIFY(CountPixelsNear(after, QRect(780, 60, 150, 60), kRed, 30) > 50);         // score
+    QVERIFY(CountPixelsNear(after, QRect(720, 80, 60, 30), qRgb(0, 0, 0), 60) > 20); // "分数"
     QVERIFY(CountPixelsNear(after, QRect(360, 620, 450, 40), kSentenceGreen, 40) > 50);
 }
 
@@ -154,7 +157,7 @@ void TestPainting::sentenceByScore()
 
     // The sentence on the paper is the one for the score handed in.
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamWeight();
     for (int i = 0; i < score / 5; ++i)
@@ -196,17 +199,17 @@ void TestPainting::countdownText()
 void TestPainting::countdownDrawnOnlyWithTheLimitOn()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamCurrency();
     const QRect countdownArea(5, 5, 200, 40);
 
-    AppSettings.isTimer = 1;
+    env.settings.isTimer = 1;
     QVERIFY(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50) > 20);
     view.HandIn(); // frozen, still shown
     QVERIFY(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50) > 20);
 
-    AppSettings.isTimer = 0;
+    env.settings.isTimer = 0;
     QCOMPARE(CountPixelsNear(RenderedPaper(view), countdownArea, kCountdownRed, 50), 0);
 }
 
@@ -236,9 +239,9 @@ void TestPainting::countdownLooksLikePlainText()
         QApplication::setFont(font);
     }
     ExamEnvironment env;
-    AppSettings.isTimer = 1;
-    AppSettings.timerMinutes = minutes;
-    CVemoraView view;
+    env.settings.isTimer = 1;
+    env.settings.timerMinutes = minutes;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamLength();
     for (int i = 0; i < ticks; ++i)
@@ -269,10 +272,10 @@ void TestPainting::blanksAndBoxes_data()
     QTest::newRow("one box, seven spaces")
         << QStringLiteral("5元=?角") << 1 << QStringLiteral("5元=       角") << 1;
     QTest::newRow("three boxes, five spaces")
-        << QStringLiteral("3.25元=?元?角?分") << 3
-        << QStringLiteral("3.25元=     元     角     分") << 3;
-    QTest::newRow("no mark") << QStringLiteral("1千米=1000米") << 1 << QStringLiteral("1千米=1000米")
-                             << 0;
+        << QStringLiteral("3.25元=?元?角?分") << 3 << QStringLiteral("3.25元=     元     角     分")
+        << 3;
+    QTest::newRow("no mark") << QStringLiteral("1千米=1000米") << 1
+                             << QStringLiteral("1千米=1000米") << 0;
     QTest::newRow("empty") << QString() << 1 << QString() << 0;
 }
 
@@ -291,7 +294,8 @@ void TestPainting::blanksAndBoxes()
 
     QCOMPARE(line.drawn(), drawn);
     QCOMPARE(int(line.boxes().size()), boxes);
-    const int blankWidth = metrics.horizontalAdvance(QString(answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
+    const int blankWidth =
+        metrics.horizontalAdvance(QString(answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
     int previousRight = origin.x();
     for (const QRect& box : line.boxes()) {
         QCOMPARE(box.top(), origin.y() + 1);
@@ -309,7 +313,7 @@ void TestPainting::blanksAndBoxes()
 void TestPainting::boundBoxesSitOnTheirBlanks()
 {
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     CrtSrand(3);
@@ -350,12 +354,12 @@ void TestPainting::questionLinesLookLikePlainText_data()
 {
     QTest::addColumn<int>("paper");
     QTest::addColumn<uint>("seed");
-    QTest::newRow("currency") << int(Currency) << 1u;
-    QTest::newRow("length") << int(Length) << 2u;
-    QTest::newRow("area") << int(Area) << 3u;
-    QTest::newRow("volume") << int(Volume) << 4u;
-    QTest::newRow("weight") << int(Weight) << 5u;
-    QTest::newRow("currency again") << int(Currency) << 77u;
+    QTest::newRow("currency") << int(ExamType::Currency) << 1u;
+    QTest::newRow("length") << int(ExamType::Length) << 2u;
+    QTest::newRow("area") << int(ExamType::Area) << 3u;
+    QTest::newRow("volume") << int(ExamType::Volume) << 4u;
+    QTest::newRow("weight") << int(ExamType::Weight) << 5u;
+    QTest::newRow("currency again") << int(ExamType::Currency) << 77u;
 }
 
 void TestPainting::questionLinesLookLikePlainText()
@@ -365,8 +369,8 @@ void TestPainting::questionLinesLookLikePlainText()
     QFETCH(int, paper);
     QFETCH(uint, seed);
     ExamEnvironment env;
-    AppSettings.isTimer = 0;
-    CVemoraView view;
+    env.settings.isTimer = 0;
+    CVemoraView view{env.settings};
     SetUpView(view);
     CrtSrand(seed);
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
@@ -425,11 +429,11 @@ void TestPainting::keptImageMatchesAFreshRender_data()
     QTest::addColumn<int>("timer"); // the limit shown or not
     QTest::addColumn<int>("paper");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("countdown, money") << 1 << int(Currency) << false;
-    QTest::newRow("countdown, volume") << 1 << int(Volume) << false;
-    QTest::newRow("no countdown, length") << 0 << int(Length) << false;
-    QTest::newRow("countdown, money, picture") << 1 << int(Currency) << true;
-    QTest::newRow("no countdown, weight, picture") << 0 << int(Weight) << true;
+    QTest::newRow("countdown, money") << 1 << int(ExamType::Currency) << false;
+    QTest::newRow("countdown, volume") << 1 << int(ExamType::Volume) << false;
+    QTest::newRow("no countdown, length") << 0 << int(ExamType::Length) << false;
+    QTest::newRow("countdown, money, picture") << 1 << int(ExamType::Currency) << true;
+    QTest::newRow("no countdown, weight, picture") << 0 << int(ExamType::Weight) << true;
 }
 
 void TestPainting::keptImageMatchesAFreshRender()
@@ -440,9 +444,9 @@ void TestPainting::keptImageMatchesAFreshRender()
     ExamEnvironment env;
     if (picture)
         WriteBackgrounds(env);
-    AppSettings.isTimer = timer;
-    AppSettings.timerMinutes = 10;
-    CVemoraView view;
+    env.settings.isTimer = timer;
+    env.settings.timerMinutes = 10;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     CrtSrand(5);
@@ -501,7 +505,7 @@ void TestPainting::clippedRenderDrawsTheSamePixels()
 {
     QFETCH(QRect, area);
     ExamEnvironment env;
-    CVemoraView view;
+    CVemoraView view{env.settings};
     SetUpView(view);
     CrtSrand(9);
     view.OnExamCurrency();
@@ -524,8 +528,8 @@ void TestPainting::clippedRenderDrawsTheSamePixels()
 void TestPainting::paintsReuseTheKeptImage()
 {
     ExamEnvironment env;
-    AppSettings.isTimer = 1;
-    CVemoraView view;
+    env.settings.isTimer = 1;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
     view.OnExamArea();

@@ -328,9 +328,9 @@ void TestPicture::fixedPictureShowsOnThePaper()
 {
     ExamEnvironment env;
     WriteNumberedPictures(env);
-    AppSettings.autoSet = 0;
-    AppSettings.picIndex = 3;
-    CVemoraView view;
+    env.settings.autoSet = 0;
+    env.settings.picIndex = 3;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamArea();
 
@@ -342,7 +342,7 @@ void TestPicture::fixedPictureShowsOnThePaper()
             QCOMPARE(shown.pixel(at), file.pixel(at)); // drawn at its own size: a plain copy
         view.OnExamVolume();
     }
-    QCOMPARE(AppSettings.picIndex, 3);
+    QCOMPARE(env.settings.picIndex, 3);
     QVERIFY(env.messages.empty());
 }
 
@@ -350,8 +350,8 @@ void TestPicture::rotationNeverShowsTheSamePictureTwice()
 {
     ExamEnvironment env;
     WriteNumberedPictures(env);
-    AppSettings.autoSet = 1;
-    CVemoraView view;
+    env.settings.autoSet = 1;
+    CVemoraView view{env.settings};
     SetUpView(view);
     // The view seeds with the clock; a fixed seed makes the run the same every time, and
     // enough papers reach all ten pictures whatever the seed.
@@ -362,7 +362,7 @@ void TestPicture::rotationNeverShowsTheSamePictureTwice()
     for (int paper = 0; paper < 200; ++paper) {
         view.DealPaper();
         const int shown = NumberOf(RenderedPaper(view).pixel(kBackgroundSpots[0]));
-        QCOMPARE(shown, AppSettings.picIndex);
+        QCOMPARE(shown, env.settings.picIndex);
         QVERIFY(shown != previous);
         seen.insert(shown);
         previous = shown;
@@ -375,9 +375,9 @@ void TestPicture::noPictureWithANegativeIndex()
 {
     ExamEnvironment env;
     WriteNumberedPictures(env);
-    AppSettings.autoSet = 0;
-    AppSettings.picIndex = -1;
-    CVemoraView view;
+    env.settings.autoSet = 0;
+    env.settings.picIndex = -1;
+    CVemoraView view{env.settings};
     SetUpView(view);
     view.OnExamLength();
     QVERIFY(!view.picture().HasPicture());
@@ -389,19 +389,19 @@ void TestPicture::missingFolderShowsBoxesAndGoesOn()
 {
     ExamEnvironment env;
     QVERIFY(QDir(env.folder() + QStringLiteral("/background")).removeRecursively());
-    AppSettings.autoSet = 1;
-    CVemoraView view;
+    env.settings.autoSet = 1;
+    CVemoraView view{env.settings};
     SetUpView(view); // the menu's picture, then the first paper picture
 
     QCOMPARE(env.messages.size(), std::size_t(2));
     QVERIFY(env.messages[0].text.contains(QStringLiteral("/background/main.jpg")));
     QVERIFY(env.messages[1].text.contains(
-        QStringLiteral("/background/%1.jpg").arg(AppSettings.picIndex)));
+        QStringLiteral("/background/%1.jpg").arg(env.settings.picIndex)));
 
     view.OnExamCurrency();
     QCOMPARE(env.messages.size(), std::size_t(3));
     QVERIFY(env.messages[2].text.contains(
-        QStringLiteral("/background/%1.jpg").arg(AppSettings.picIndex)));
+        QStringLiteral("/background/%1.jpg").arg(env.settings.picIndex)));
     for (const MessageBoxRequest& box : env.messages)
         QCOMPARE(box.caption, QStringLiteral("CPicture Error"));
     // The paper is there, on the plain background.

@@ -150,11 +150,11 @@ void TestQuestions::papers_data()
     QTest::addColumn<ExamType>("type");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("formCount");
-    QTest::newRow("currency") << Currency << QStringLiteral("货币单位换算评测题") << 5;
-    QTest::newRow("length") << Length << QStringLiteral("长度单位换算评测题") << 8;
-    QTest::newRow("area") << Area << QStringLiteral("面积单位换算评测题") << 10;
-    QTest::newRow("volume") << Volume << QStringLiteral("体积单位换算评测题") << 10;
-    QTest::newRow("weight") << Weight << QStringLiteral("重量单位换算评测题") << 4;
+    QTest::newRow("currency") << ExamType::Currency << QStringLiteral("货币单位换算评测题") << 5;
+    QTest::newRow("length") << ExamType::Length << QStringLiteral("长度单位换算评测题") << 8;
+    QTest::newRow("area") << ExamType::Area << QStringLiteral("面积单位换算评测题") << 10;
+    QTest::newRow("volume") << ExamType::Volume << QStringLiteral("体积单位换算评测题") << 10;
+    QTest::newRow("weight") << ExamType::Weight << QStringLiteral("重量单位换算评测题") << 4;
 }
 
 // A drawn question is the built question of (first draw mod form count, second
@@ -223,50 +223,59 @@ void TestQuestions::builtQuestion_data()
         QTest::newRow(name) << type << form << draw << text << answers;
     };
     // The money amount v is (1 + draw mod 20000) div 10.
-    row("amount v=0", Currency, 4, 0, QStringLiteral("0.00元=?元?角?分"), {0, 0, 0});
-    row("amount v=0 last draw", Currency, 4, 8, QStringLiteral("0.00元=?元?角?分"), {0, 0, 0});
-    row("amount v=5", Currency, 4, 49, QStringLiteral("0.05元=?元?角?分"), {0, 0, 5});
-    row("amount v=1234", Currency, 4, 12339, QStringLiteral("12.34元=?元?角?分"), {12, 3, 4});
-    row("amount v=2000", Currency, 4, 19999, QStringLiteral("20.00元=?元?角?分"), {20, 0, 0});
-    row("amount wraps", Currency, 4, 20000, QStringLiteral("0.00元=?元?角?分"), {0, 0, 0});
-    row("yuan e=100", Currency, 0, 99, QStringLiteral("10元=?角"), {100});
-    row("yuan e=5", Currency, 0, 4, QStringLiteral("0.5元=?角"), {5});
-    row("jiao e=30", Currency, 1, 29, QStringLiteral("3角=?分"), {30});
-    row("jiao e=37", Currency, 1, 36, QStringLiteral("3.7角=?分"), {37});
-    row("jiao to yuan e=200", Currency, 2, 199, QStringLiteral("200角=?元"), {20});
-    row("fen to yuan e=7", Currency, 3, 6, QStringLiteral("7分=?元"), {0.07});
-    row("fen to yuan e=500", Currency, 3, 499, QStringLiteral("500分=?元"), {5});
+    row("amount v=0", ExamType::Currency, 4, 0, QStringLiteral("0.00元=?元?角?分"), {0, 0, 0});
+    row("amount v=0 last draw", ExamType::Currency, 4, 8, QStringLiteral("0.00元=?元?角?分"),
+        {0, 0, 0});
+    row("amount v=5", ExamType::Currency, 4, 49, QStringLiteral("0.05元=?元?角?分"), {0, 0, 5});
+    row("amount v=1234", ExamType::Currency, 4, 12339, QStringLiteral("12.34元=?元?角?分"),
+        {12, 3, 4});
+    row("amount v=2000", ExamType::Currency, 4, 19999, QStringLiteral("20.00元=?元?角?分"),
+        {20, 0, 0});
+    row("amount wraps", ExamType::Currency, 4, 20000, QStringLiteral("0.00元=?元?角?分"),
+        {0, 0, 0});
+    row("yuan e=100", ExamType::Currency, 0, 99, QStringLiteral("10元=?角"), {100});
+    row("yuan e=5", ExamType::Currency, 0, 4, QStringLiteral("0.5元=?角"), {5});
+    row("jiao e=30", ExamType::Currency, 1, 29, QStringLiteral("3角=?分"), {30});
+    row("jiao e=37", ExamType::Currency, 1, 36, QStringLiteral("3.7角=?分"), {37});
+    row("jiao to yuan e=200", ExamType::Currency, 2, 199, QStringLiteral("200角=?元"), {20});
+    row("fen to yuan e=7", ExamType::Currency, 3, 6, QStringLiteral("7分=?元"), {0.07});
+    row("fen to yuan e=500", ExamType::Currency, 3, 499, QStringLiteral("500分=?元"), {5});
 
-    row("km n=1000", Length, 0, 999, QStringLiteral("1千米=?米"), {1000});
-    row("km n=32768", Length, 0, 32767, QStringLiteral("32.768千米=?米"), {32768});
-    row("m to km n=100", Length, 1, 0, QStringLiteral("100米=?千米"), {0.1});
-    row("m to km n=10000", Length, 1, 9900, QStringLiteral("10000米=?千米"), {10});
-    row("m to dm n=10", Length, 2, 9, QStringLiteral("1米=?分米"), {10});
-    row("m to cm n=10000", Length, 4, 9999, QStringLiteral("100米=?厘米"), {10000});
-    row("m to cm n=50", Length, 4, 49, QStringLiteral("0.5米=?厘米"), {50});
-    row("cm to m n=10", Length, 6, 0, QStringLiteral("10厘米=?米"), {0.1});
-    row("cm to dm n=200", Length, 7, 190, QStringLiteral("200厘米=?分米"), {20});
-    row("cm to dm wraps", Length, 7, 191, QStringLiteral("10厘米=?分米"), {1});
+    row("km n=1000", ExamType::Length, 0, 999, QStringLiteral("1千米=?米"), {1000});
+    row("km n=32768", ExamType::Length, 0, 32767, QStringLiteral("32.768千米=?米"), {32768});
+    row("m to km n=100", ExamType::Length, 1, 0, QStringLiteral("100米=?千米"), {0.1});
+    row("m to km n=10000", ExamType::Length, 1, 9900, QStringLiteral("10000米=?千米"), {10});
+    row("m to dm n=10", ExamType::Length, 2, 9, QStringLiteral("1米=?分米"), {10});
+    row("m to cm n=10000", ExamType::Length, 4, 9999, QStringLiteral("100米=?厘米"), {10000});
+    row("m to cm n=50", ExamType::Length, 4, 49, QStringLiteral("0.5米=?厘米"), {50});
+    row("cm to m n=10", ExamType::Length, 6, 0, QStringLiteral("10厘米=?米"), {0.1});
+    row("cm to dm n=200", ExamType::Length, 7, 190, QStringLiteral("200厘米=?分米"), {20});
+    row("cm to dm wraps", ExamType::Length, 7, 191, QStringLiteral("10厘米=?分米"), {1});
 
-    row("m2 to dm2 n=10000", Area, 0, 9999, QStringLiteral("100平方米=?平方分米"), {10000});
-    row("m2 to cm2 n=1", Area, 1, 0, QStringLiteral("0.0001平方米=?平方厘米"), {1});
-    row("m2 to cm2 n=32768", Area, 1, 32767, QStringLiteral("3.2768平方米=?平方厘米"), {32768});
-    row("km2 n=100", Area, 3, 99, QStringLiteral("1平方千米=?公顷"), {100});
-    row("cm2 to m2 n=123", Area, 5, 23, QStringLiteral("123平方厘米=?平方米"), {0.0123});
-    row("ha to km2 n=100", Area, 7, 0, QStringLiteral("100公顷=?平方千米"), {1});
-    row("ha to m2 n=32768", Area, 8, 32767, QStringLiteral("3.2768公顷=?平方米"), {32768});
-    row("m2 to ha n=1000", Area, 9, 0, QStringLiteral("1000平方米=?公顷"), {0.1});
-    row("m2 to ha n=33767", Area, 9, 32767, QStringLiteral("33767平方米=?公顷"), {3.3767});
+    row("m2 to dm2 n=10000", ExamType::Area, 0, 9999, QStringLiteral("100平方米=?平方分米"),
+        {10000});
+    row("m2 to cm2 n=1", ExamType::Area, 1, 0, QStringLiteral("0.0001平方米=?平方厘米"), {1});
+    row("m2 to cm2 n=32768", ExamType::Area, 1, 32767, QStringLiteral("3.2768平方米=?平方厘米"),
+        {32768});
+    row("km2 n=100", ExamType::Area, 3, 99, QStringLiteral("1平方千米=?公顷"), {100});
+    row("cm2 to m2 n=123", ExamType::Area, 5, 23, QStringLiteral("123平方厘米=?平方米"), {0.0123});
+    row("ha to km2 n=100", ExamType::Area, 7, 0, QStringLiteral("100公顷=?平方千米"), {1});
+    row("ha to m2 n=32768", ExamType::Area, 8, 32767, QStringLiteral("3.2768公顷=?平方米"),
+        {32768});
+    row("m2 to ha n=1000", ExamType::Area, 9, 0, QStringLiteral("1000平方米=?公顷"), {0.1});
+    row("m2 to ha n=33767", ExamType::Area, 9, 32767, QStringLiteral("33767平方米=?公顷"),
+        {3.3767});
 
-    row("m3 to l n=1000", Volume, 1, 999, QStringLiteral("1立方米=?升"), {1000});
-    row("l to ml n=1500", Volume, 4, 1499, QStringLiteral("1.5升=?毫升"), {1500});
-    row("ml to dm3 n=100", Volume, 8, 0, QStringLiteral("100毫升=?立方分米"), {0.1});
-    row("m3 to cm3 n=1", Volume, 9, 0, QStringLiteral("0.000001立方米=?立方厘米"), {1});
-    row("m3 to cm3 n=32768", Volume, 9, 32767, QStringLiteral("0.032768立方米=?立方厘米"), {32768});
+    row("m3 to l n=1000", ExamType::Volume, 1, 999, QStringLiteral("1立方米=?升"), {1000});
+    row("l to ml n=1500", ExamType::Volume, 4, 1499, QStringLiteral("1.5升=?毫升"), {1500});
+    row("ml to dm3 n=100", ExamType::Volume, 8, 0, QStringLiteral("100毫升=?立方分米"), {0.1});
+    row("m3 to cm3 n=1", ExamType::Volume, 9, 0, QStringLiteral("0.000001立方米=?立方厘米"), {1});
+    row("m3 to cm3 n=32768", ExamType::Volume, 9, 32767, QStringLiteral("0.032768立方米=?立方厘米"),
+        {32768});
 
-    row("t n=1", Weight, 0, 0, QStringLiteral("0.001吨=?千克"), {1});
-    row("t n=32768", Weight, 0, 32767, QStringLiteral("32.768吨=?千克"), {32768});
-    row("kg to t n=2500", Weight, 3, 2400, QStringLiteral("2500千克=?吨"), {2.5});
+    row("t n=1", ExamType::Weight, 0, 0, QStringLiteral("0.001吨=?千克"), {1});
+    row("t n=32768", ExamType::Weight, 0, 32767, QStringLiteral("32.768吨=?千克"), {32768});
+    row("kg to t n=2500", ExamType::Weight, 3, 2400, QStringLiteral("2500千克=?吨"), {2.5});
 }
 
 void TestQuestions::builtQuestion()
@@ -294,50 +303,50 @@ void TestQuestions::everyDraw_data()
 
     auto row = [](ExamType type, int form, const QString& units, double lowest, double highest) {
         static const char* const papers[] = {"currency", "length", "area", "volume", "weight"};
-        QTest::addRow("%s form %d", papers[type], form)
+        QTest::addRow("%s form %d", papers[static_cast<int>(type)], form)
             << type << form << units << lowest << highest;
     };
-    row(Currency, 0, QStringLiteral("元=?角"), 0.1, 10);
-    row(Currency, 1, QStringLiteral("角=?分"), 0.1, 10);
-    row(Currency, 2, QStringLiteral("角=?元"), 1, 200);
-    row(Currency, 3, QStringLiteral("分=?元"), 1, 500);
-    row(Currency, 4, QStringLiteral("元=?元?角?分"), 0, 20);
+    row(ExamType::Currency, 0, QStringLiteral("元=?角"), 0.1, 10);
+    row(ExamType::Currency, 1, QStringLiteral("角=?分"), 0.1, 10);
+    row(ExamType::Currency, 2, QStringLiteral("角=?元"), 1, 200);
+    row(ExamType::Currency, 3, QStringLiteral("分=?元"), 1, 500);
+    row(ExamType::Currency, 4, QStringLiteral("元=?元?角?分"), 0, 20);
 
-    row(Length, 0, QStringLiteral("千米=?米"), 0.001, 32.768);
-    row(Length, 1, QStringLiteral("米=?千米"), 100, 10000);
-    row(Length, 2, QStringLiteral("米=?分米"), 0.1, 100);
-    row(Length, 3, QStringLiteral("分米=?厘米"), 0.1, 100);
-    row(Length, 4, QStringLiteral("米=?厘米"), 0.01, 100);
-    row(Length, 5, QStringLiteral("分米=?米"), 10, 200);
-    row(Length, 6, QStringLiteral("厘米=?米"), 10, 200);
-    row(Length, 7, QStringLiteral("厘米=?分米"), 10, 200);
+    row(ExamType::Length, 0, QStringLiteral("千米=?米"), 0.001, 32.768);
+    row(ExamType::Length, 1, QStringLiteral("米=?千米"), 100, 10000);
+    row(ExamType::Length, 2, QStringLiteral("米=?分米"), 0.1, 100);
+    row(ExamType::Length, 3, QStringLiteral("分米=?厘米"), 0.1, 100);
+    row(ExamType::Length, 4, QStringLiteral("米=?厘米"), 0.01, 100);
+    row(ExamType::Length, 5, QStringLiteral("分米=?米"), 10, 200);
+    row(ExamType::Length, 6, QStringLiteral("厘米=?米"), 10, 200);
+    row(ExamType::Length, 7, QStringLiteral("厘米=?分米"), 10, 200);
 
-    row(Area, 0, QStringLiteral("平方米=?平方分米"), 0.01, 100);
-    row(Area, 1, QStringLiteral("平方米=?平方厘米"), 0.0001, 3.2768);
-    row(Area, 2, QStringLiteral("平方分米=?平方厘米"), 0.01, 100);
-    row(Area, 3, QStringLiteral("平方千米=?公顷"), 0.01, 100);
-    row(Area, 4, QStringLiteral("平方分米=?平方米"), 100, 10000);
-    row(Area, 5, QStringLiteral("平方厘米=?平方米"), 100, 10000);
-    row(Area, 6, QStringLiteral("平方厘米=?平方分米"), 100, 10000);
-    row(Area, 7, QStringLiteral("公顷=?平方千米"), 100, 10000);
-    row(Area, 8, QStringLiteral("公顷=?平方米"), 0.0001, 3.2768);
-    row(Area, 9, QStringLiteral("平方米=?公顷"), 1000, 33767);
+    row(ExamType::Area, 0, QStringLiteral("平方米=?平方分米"), 0.01, 100);
+    row(ExamType::Area, 1, QStringLiteral("平方米=?平方厘米"), 0.0001, 3.2768);
+    row(ExamType::Area, 2, QStringLiteral("平方分米=?平方厘米"), 0.01, 100);
+    row(ExamType::Area, 3, QStringLiteral("平方千米=?公顷"), 0.01, 100);
+    row(ExamType::Area, 4, QStringLiteral("平方分米=?平方米"), 100, 10000);
+    row(ExamType::Area, 5, QStringLiteral("平方厘米=?平方米"), 100, 10000);
+    row(ExamType::Area, 6, QStringLiteral("平方厘米=?平方分米"), 100, 10000);
+    row(ExamType::Area, 7, QStringLiteral("公顷=?平方千米"), 100, 10000);
+    row(ExamType::Area, 8, QStringLiteral("公顷=?平方米"), 0.0001, 3.2768);
+    row(ExamType::Area, 9, QStringLiteral("平方米=?公顷"), 1000, 33767);
 
-    row(Volume, 0, QStringLiteral("立方米=?立方分米"), 0.001, 32.768);
-    row(Volume, 1, QStringLiteral("立方米=?升"), 0.001, 32.768);
-    row(Volume, 2, QStringLiteral("立方分米=?立方厘米"), 0.001, 32.768);
-    row(Volume, 3, QStringLiteral("立方分米=?毫升"), 0.001, 32.768);
-    row(Volume, 4, QStringLiteral("升=?毫升"), 0.001, 32.768);
-    row(Volume, 5, QStringLiteral("升=?立方厘米"), 0.001, 32.768);
-    row(Volume, 6, QStringLiteral("立方分米=?立方米"), 100, 10000);
-    row(Volume, 7, QStringLiteral("立方厘米=?立方分米"), 100, 10000);
-    row(Volume, 8, QStringLiteral("毫升=?立方分米"), 100, 10000);
-    row(Volume, 9, QStringLiteral("立方米=?立方厘米"), 0.000001, 0.032768);
+    row(ExamType::Volume, 0, QStringLiteral("立方米=?立方分米"), 0.001, 32.768);
+    row(ExamType::Volume, 1, QStringLiteral("立方米=?升"), 0.001, 32.768);
+    row(ExamType::Volume, 2, QStringLiteral("立方分米=?立方厘米"), 0.001, 32.768);
+    row(ExamType::Volume, 3, QStringLiteral("立方分米=?毫升"), 0.001, 32.768);
+    row(ExamType::Volume, 4, QStringLiteral("升=?毫升"), 0.001, 32.768);
+    row(ExamType::Volume, 5, QStringLiteral("升=?立方厘米"), 0.001, 32.768);
+    row(ExamType::Volume, 6, QStringLiteral("立方分米=?立方米"), 100, 10000);
+    row(ExamType::Volume, 7, QStringLiteral("立方厘米=?立方分米"), 100, 10000);
+    row(ExamType::Volume, 8, QStringLiteral("毫升=?立方分米"), 100, 10000);
+    row(ExamType::Volume, 9, QStringLiteral("立方米=?立方厘米"), 0.000001, 0.032768);
 
-    row(Weight, 0, QStringLiteral("吨=?千克"), 0.001, 32.768);
-    row(Weight, 1, QStringLiteral("千克=?克"), 0.001, 32.768);
-    row(Weight, 2, QStringLiteral("克=?千克"), 100, 10000);
-    row(Weight, 3, QStringLiteral("千克=?吨"), 100, 10000);
+    row(ExamType::Weight, 0, QStringLiteral("吨=?千克"), 0.001, 32.768);
+    row(ExamType::Weight, 1, QStringLiteral("千克=?克"), 0.001, 32.768);
+    row(ExamType::Weight, 2, QStringLiteral("克=?千克"), 100, 10000);
+    row(ExamType::Weight, 3, QStringLiteral("千克=?吨"), 100, 10000);
 }
 
 // Every number draw of every form: the text's shape and units, the printed number
@@ -387,9 +396,9 @@ void TestQuestions::commaLocale()
     QCOMPARE(QByteArray(printed), QByteArray("0,5"));
     QCOMPARE(QLocale().toString(0.5), QStringLiteral("0,5"));
 
-    QCOMPARE(BuildQuestion(Currency, 0, 4).text, QStringLiteral("0.5元=?角"));
-    QCOMPARE(BuildQuestion(Currency, 4, 12339).text, QStringLiteral("12.34元=?元?角?分"));
-    QCOMPARE(BuildQuestion(Length, 0, 32767).text, QStringLiteral("32.768千米=?米"));
+    QCOMPARE(BuildQuestion(ExamType::Currency, 0, 4).text, QStringLiteral("0.5元=?角"));
+    QCOMPARE(BuildQuestion(ExamType::Currency, 4, 12339).text, QStringLiteral("12.34元=?元?角?分"));
+    QCOMPARE(BuildQuestion(ExamType::Length, 0, 32767).text, QStringLiteral("32.768千米=?米"));
     QCOMPARE(DecimalText(2.5), QStringLiteral("2.5"));
 }
 

@@ -1,6 +1,6 @@
-#include "TestFiles.h"
 #include "AppDirectory.h"
 #include "AppSettings.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ enum Field
     DrillKind12 = DrillKind0 + 12,
 };
 
-QList<int> fields(const AppSettingsValues& values)
+QList<int> fields(const AppSettings& values)
 {
     QList<int> list{values.autoSet,      values.picIndex, values.isTimer,
                     values.timerMinutes, values.musicOn,  values.drillRange};
@@ -48,9 +48,9 @@ QList<int> fields(const AppSettingsValues& values)
 }
 
 // Every field away from its default, each with its own value.
-AppSettingsValues unusualValues()
+AppSettings unusualValues()
 {
-    AppSettingsValues values;
+    AppSettings values;
     values.autoSet = 0;
     values.picIndex = -1;
     values.isTimer = 2;
@@ -108,6 +108,7 @@ private Q_SLOTS:
     void programFolderWithForeignName();
 
 private:
+    AppSettings settings;
     QTemporaryDir* m_dir = nullptr;    // the program's folder
     QTemporaryDir* m_config = nullptr; // the user's configuration home
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
@@ -121,14 +122,14 @@ void TestSettings::init()
     OverrideAppDirectory(m_dir->path());
     // No test may reach the real user's configuration.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
-    AppSettings = AppSettingsValues{};
+    settings = AppSettings{};
 }
 
 void TestSettings::cleanup()
 {
     OverrideAppDirectory(QString());
     qunsetenv("XDG_CONFIG_HOME");
-    AppSettings = AppSettingsValues{};
+    settings = AppSettings{};
     delete m_dir;
     delete m_config;
     m_dir = nullptr;
@@ -137,9 +138,9 @@ void TestSettings::cleanup()
 
 void TestSettings::missingFileGivesDefaults()
 {
-    AppSettings = unusualValues();
-    LoadSettings();
-    QCOMPARE(fields(AppSettings),
+    settings = unusualValues();
+    settings.Load();
+    QCOMPARE(fields(settings),
              (QList<int>{1, 0, 1, 10, 1, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     QCOMPARE(entries(m_dir->path()), QStringList());
 }
@@ -183,11 +184,11 @@ void TestSettings::load()
     QFETCH(int, expected);
 
     writeFile(settingsPath(), content);
-    LoadSettings();
+    settings.Load();
 
-    QList<int> wanted = fields(AppSettingsValues{});
+    QList<int> wanted = fields(AppSettings{});
     wanted[field] = expected;
-    QCOMPARE(fields(AppSettings), wanted);
+    QCOMPARE(fields(settings), wanted);
     QCOMPARE(readFile(settingsPath()), content); // loading never writes
 }
 
@@ -212,7 +213,7 @@ void TestSettings::save()
 
     if (!before.isEmpty())
         writeFile(settingsPath(), before);
-    SaveSettings();
+    settings.Save();
     QCOMPARE(readFile(settingsPath()), after);
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("set.ini")});
 }
@@ -220,11 +221,11 @@ void TestSettings::save()
 // Every field travels under its own key: what one run saves, the next run reads.
 void TestSettings::saveThenLoad()
 {
-    AppSettings = unusualValues();
-    SaveSettings();
-    AppSettings = AppSettingsValues{};
-    LoadSettings();
-    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    settings = unusualValues();
+    settings.Save();
+    settings = AppSettings{};
+    settings.Load();
+    QCOMPARE(fields(settings), fields(unusualValues()));
 }
 
 void TestSettings::userSettingsFilePath_data()
@@ -272,13 +273,13 @@ void TestSettings::readOnlyProgramFolderKeepsTheUsersCopy()
     OverrideAppDirectory(m_dir->path(), FolderAccess::ReadOnly);
     const QString user = m_config->filePath(QStringLiteral("quorvale/set.ini"));
 
-    LoadSettings();
-    QCOMPARE(AppSettings.timerMinutes, 3);
+    settings.Load();
+    QCOMPARE(settings.timerMinutes, 3);
     QCOMPARE(SettingsFilePath(), user);
 
-    AppSettings = unusualValues();
+    settings = unusualValues();
     QString reason;
-    QVERIFY2(SaveSettings(&reason), qPrintable(reason));
+    QVERIFY2(settings.Save(&reason), qPrintable(reason));
     QCOMPARE(readFile(settingsPath()), shipped);
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("set.ini")});
     const QByteArray saved = readFile(user);
@@ -287,12 +288,12 @@ void TestSettings::readOnlyProgramFolderKeepsTheUsersCopy()
 
     // The next start reads the user's copy, also after the shipped file changes.
     writeFile(settingsPath(), QByteArrayLiteral("[TimeSet]\ntimers=4\n"));
-    AppSettings = AppSettingsValues{};
-    LoadSettings();
-    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    settings = AppSettings{};
+    settings.Load();
+    QCOMPARE(fields(settings), fields(unusualValues()));
 
-    AppSettings.timerMinutes = 30;
-    QVERIFY(SaveSettings());
+    settings.timerMinutes = 30;
+    QVERIFY(settings.Save());
     QCOMPARE(readFile(settingsPath()), QByteArray("[TimeSet]\ntimers=4\n"));
     QVERIFY(readFile(user).contains("timers=30\n"));
 }
@@ -305,10 +306,10 @@ void TestSettings::writableProgramFolderIgnoresTheUsersCopy()
     writeFile(user, QByteArrayLiteral("[TimeSet]\ntimers=7\n"));
     writeFile(settingsPath(), QByteArrayLiteral("[TimeSet]\ntimers=3\n"));
 
-    LoadSettings();
-    QCOMPARE(AppSettings.timerMinutes, 3);
-    AppSettings.timerMinutes = 12;
-    QVERIFY(SaveSettings());
+    settings.Load();
+    QCOMPARE(settings.timerMinutes, 3);
+    settings.timerMinutes = 12;
+    QVERIFY(settings.Save());
     QVERIFY(readFile(settingsPath()).contains("timers=12\n"));
     QCOMPARE(readFile(user), QByteArray("[TimeSet]\ntimers=7\n"));
 }
@@ -336,15 +337,15 @@ void TestSettings::strangeFileGivesDefaultsAndStays()
                                       QByteArray(CPrivateProfile::kMaxFileSize, '\n'));
     const auto before = snapshot(m_dir->path());
 
-    AppSettings = unusualValues();
-    LoadSettings();
-    QCOMPARE(fields(AppSettings), fields(AppSettingsValues{}));
+    settings = unusualValues();
+    settings.Load();
+    QCOMPARE(fields(settings), fields(AppSettings{}));
 
-    AppSettings = unusualValues();
+    settings = unusualValues();
     QString reason;
-    QVERIFY(!SaveSettings(&reason));
+    QVERIFY(!settings.Save(&reason));
     QVERIFY(reason.contains(QStringLiteral("set.ini")));
-    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    QCOMPARE(fields(settings), fields(unusualValues()));
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 
@@ -373,7 +374,7 @@ void TestSettings::failedSave()
     const auto folderBefore = snapshot(m_dir->path());
     const auto configBefore = snapshot(m_config->path());
 
-    AppSettings = unusualValues();
+    settings = unusualValues();
     QString reason;
     bool saved = true;
     if (diskFull) {
@@ -389,14 +390,14 @@ void TestSettings::failedSave()
             std::signal(SIGXFSZ, previousHandler);
         });
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        saved = SaveSettings(&reason);
+        saved = settings.Save(&reason);
     } else {
-        saved = SaveSettings(&reason);
+        saved = settings.Save(&reason);
     }
 
     QVERIFY(!saved);
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(fields(AppSettings), fields(unusualValues()));
+    QCOMPARE(fields(settings), fields(unusualValues()));
     QCOMPARE(snapshot(m_dir->path()), folderBefore);
     QCOMPARE(snapshot(m_config->path()), configBefore);
 }
@@ -407,11 +408,11 @@ void TestSettings::programFolderWithForeignName()
 {
     if (qEnvironmentVariableIsSet("QUORVALE_FOREIGN_FOLDER_CHILD")) {
         OverrideAppDirectory(QString());
-        LoadSettings();
-        QCOMPARE(AppSettings.timerMinutes, 17);
-        AppSettings.timerMinutes = 23;
+        settings.Load();
+        QCOMPARE(settings.timerMinutes, 17);
+        settings.timerMinutes = 23;
         QString reason;
-        QVERIFY2(SaveSettings(&reason), qPrintable(reason));
+        QVERIFY2(settings.Save(&reason), qPrintable(reason));
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QRgb>
 
+struct AppSettings;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -26,7 +27,8 @@ public:
     static constexpr QRgb kLabelColour = qRgb(166, 202, 240);
     static constexpr QRgb kLabelTextColour = qRgb(255, 0, 0);
 
-    explicit CDialogTimeSet(QWidget* parent = nullptr);
+    // Shows the settings' limit; confirming changes and saves it.
+    explicit CDialogTimeSet(AppSettings& settings, QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -47,6 +49,7 @@ private:
     void OnSliderCustomDraw();
     void OnPaint();
 
+    AppSettings& m_settings;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QRadioButton* m_timerYes = nullptr;

@@ -10,7 +10,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
-CDialogTimeSet::CDialogTimeSet(QWidget* parent) : QDialog(parent)
+CDialogTimeSet::CDialogTimeSet(AppSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings)
 {
     setWindowTitle(QStringLiteral("时间设置"));
     SetDialogFrame(this);
@@ -57,15 +58,15 @@ CDialogTimeSet::CDialogTimeSet(QWidget* parent) : QDialog(parent)
 
 void CDialogTimeSet::OnInitDialog()
 {
-    if (AppSettings.isTimer == 1)
+    if (m_settings.isTimer == 1)
         m_timerYes->setChecked(true);
     else
         m_timerNo->setChecked(true);
     m_minutesSlider->setRange(1, 30);
-    m_minutesSlider->setValue(AppSettings.timerMinutes); // held inside 1..30 by the slider
+    m_minutesSlider->setValue(m_settings.timerMinutes); // held inside 1..30 by the slider
     // The stored value, not the slider's: this wording lasts only until the slider shows.
     m_minutesLabel->setText(
-        QStringLiteral("你设定的答题时间为:%1分钟").arg(AppSettings.timerMinutes));
+        QStringLiteral("你设定的答题时间为:%1分钟").arg(m_settings.timerMinutes));
 }
 
 void CDialogTimeSet::OnSliderCustomDraw()
@@ -75,9 +76,9 @@ void CDialogTimeSet::OnSliderCustomDraw()
 
 void CDialogTimeSet::OnConfirm()
 {
-    AppSettings.isTimer = m_timerYes->isChecked() ? 1 : 0;
-    AppSettings.timerMinutes = m_minutesSlider->value();
-    SaveSettingsOrTell();
+    m_settings.isTimer = m_timerYes->isChecked() ? 1 : 0;
+    m_settings.timerMinutes = m_minutesSlider->value();
+    SaveSettingsOrTell(m_settings);
     accept();
 }
 

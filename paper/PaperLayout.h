@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -12,6 +13,10 @@
 // the painting and the placing of the answer boxes so the two always agree.
 
 constexpr int kBoxHeight = 26;
+
+// Room an answer box keeps around its text (left, top, right; none below): the edit
+// control's own margins, so the text does not move when the box gains the focus.
+constexpr QMargins kBoxTextMargins{2, 1, 2, 0};
 
 // Top-left of the text cell of question i (0..19): two columns of ten.
 QPoint SlotOrigin(int slot);
@@ -51,3 +56,9 @@ QString CountdownLabel();
 
 // "%d分%d秒" of the seconds left.
 QString CountdownText(int secondsLeft);
+
+// An answer box at rest, as on a printed worksheet: an underline along the bottom of
+// its text area and the typed text from its beginning, clipped at the right. A wrong
+// box among the corrections has a red underline.
+void DrawAnswerBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                   bool markedWrong, bool withText = true);

@@ -14,7 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
 
-    auto* name = new QLabel(QStringLiteral("<b>Quorvale</b> 1.0.0.1 版"), this);
+    auto* name = new QLabel(
+        QStringLiteral("<b>Quorvale</b> %1 版").arg(QApplication::applicationVersion()), this);
     auto* purpose = new QLabel(
         QStringLiteral("小学生单位换算练习与测试：人民币、长度、面积、体积和重量。"), this);
     auto* copyright = new QLabel(QStringLiteral("版权所有 (C) 2026 Quorvale 开发组"), this);

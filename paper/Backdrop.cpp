@@ -1,9 +1,10 @@
 #include "Backdrop.h"
 
+#include "AppDirectory.h"
 #include "CPicture.h"
 
+#include <QPaintDevice>
 #include <QPainter>
-#include <QWidget>
 
 QRect PictureTarget(const QRect& rc)
 {
@@ -29,10 +30,10 @@ void PaintPlainBackground(QPainter& painter, const QRect& rc)
     painter.drawRect(rc.adjusted(0, 0, -1, -1));
 }
 
-void PaintBackground(QPainter& painter, const CPicture& picture, const QRect& rc)
+void PaintBackground(QPainter& painter, const CPicture* picture, const QRect& rc)
 {
-    if (picture.HasPicture())
-        picture.Draw(&painter, PictureTarget(rc));
+    if (picture != nullptr && picture->HasPicture())
+        picture->Draw(&painter, PictureTarget(rc));
     else
         PaintPlainBackground(painter, rc);
 }
@@ -51,9 +52,9 @@ void KeptImage::Resize(QSize size)
     InvalidateAll();
 }
 
-void KeptImage::Paint(QWidget& widget, const QRegion& exposed, const Renderer& render)
+void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render)
 {
-    Resize(widget.size()); // nothing to do unless a resize went unseen
+    Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
     if (!m_stale.isEmpty()) {
@@ -66,5 +67,16 @@ void KeptImage::Paint(QWidget& widget, const QRegion& exposed, const Renderer& r
     }
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
-    QPainter(&widget).drawImage(area.topLeft(), m_image, area);
+    QPainter(&target).drawImage(area.topLeft(), m_image, area);
+}
+
+QString BackgroundPicturePath(int index)
+{
+    return AppFilePath(QStringLiteral("background/") + QString::number(index) +
+                       QStringLiteral(".jpg"));
+}
+
+QString MenuPicturePath()
+{
+    return AppFilePath(QStringLiteral("background/main.jpg"));
 }

@@ -1,10 +1,10 @@
 #include "CDialogBei.h"
 
-#include "AppDirectory.h"
 #include "AppSettings.h"
 #include "CPicture.h"
 #include "DialogTemplate.h"
 #include "Music.h"
+#include "PaperStyle.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,11 +16,6 @@
 #include <QRadioButton>
 
 namespace {
-QString PicturePath(int index)
-{
-    return AppFilePath(QStringLiteral("background/%1.jpg").arg(index));
-}
-
 // Looked up without opening: a FIFO in a picture's place must not stall a paint.
 // Whatever fails here is what the picture loader reports in a box.
 bool PictureFileUsable(const QString& path)
@@ -30,7 +25,8 @@ bool PictureFileUsable(const QString& path)
 }
 } // namespace
 
-CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
+CDialogBei::CDialogBei(AppSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings)
 {
     setWindowTitle(QStringLiteral("背景图设置"));
     SetDialogFrame(this);
@@ -90,7 +86,7 @@ CDialogBei::CDialogBei(QWidget* parent) : QDialog(parent)
 
 void CDialogBei::OnInitDialog()
 {
-    if (AppSettings.autoSet == 1)
+    if (m_settings.autoSet == 1)
         m_autoRotate->setChecked(true);
     else
         m_fixedPicture->setChecked(true);
@@ -99,9 +95,9 @@ void CDialogBei::OnInitDialog()
     for (int i = 0; i <= 9; ++i)
         m_picList->addItem(QStringLiteral("%1.jpg").arg(i), i);
     // A number that no item carries leaves the list without a selection.
-    m_picList->setCurrentIndex(m_picList->findData(AppSettings.picIndex));
+    m_picList->setCurrentIndex(m_picList->findData(m_settings.picIndex));
 
-    if (AppSettings.musicOn == 1)
+    if (m_settings.musicOn == 1)
         m_musicOn->setChecked(true);
     else
         m_musicOff->setChecked(true);
@@ -119,9 +115,9 @@ QRect CDialogBei::PreviewRect() const
 
 void CDialogBei::OnConfirm()
 {
-    AppSettings.autoSet = m_autoRotate->isChecked() ? 1 : 0;
-    AppSettings.picIndex = SelectedPicture();
-    SaveSettingsOrTell();
+    m_settings.autoSet = m_autoRotate->isChecked() ? 1 : 0;
+    m_settings.picIndex = SelectedPicture();
+    SaveSettingsOrTell(m_settings);
     accept();
 }
 
@@ -133,16 +129,16 @@ void CDialogBei::OnSelchangePicList()
 
 void CDialogBei::OnMusicOn()
 {
-    AppSettings.musicOn = 1;
+    m_settings.musicOn = 1;
     StartMusic();
-    SaveSettingsOrTell();
+    SaveSettingsOrTell(m_settings);
 }
 
 void CDialogBei::OnMusicOff()
 {
-    AppSettings.musicOn = 0;
+    m_settings.musicOn = 0;
     StopMusic();
-    SaveSettingsOrTell();
+    SaveSettingsOrTell(m_settings);
 }
 
 void CDialogBei::ReportUnreadablePicture()
@@ -152,7 +148,7 @@ void CDialogBei::ReportUnreadablePicture()
     const int index = SelectedPicture();
     if (index < 0)
         return;
-    const QString path = PicturePath(index);
+    const QString path = BackgroundPicturePath(index);
     if (!PictureFileUsable(path)) {
         CPicture loader;
         loader.LoadFromFile(path); // shows the loader's own box naming the file
@@ -181,14 +177,14 @@ void CDialogBei::OnPaint()
     const int index = SelectedPicture();
     if (index < 0) {
         painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(QColor(kNoPictureColour));
+        painter.setBrush(QColor(kPlainBackground));
         painter.drawRect(rc.adjusted(0, 0, -1, -1));
         return;
     }
     // Decoded afresh on every paint, so a picture file replaced meanwhile shows as it
     // is now. One that cannot be read was reported when it was chosen, and the loader
     // is not asked again here, lest it report it again; the preview stays undrawn.
-    const QString path = PicturePath(index);
+    const QString path = BackgroundPicturePath(index);
     if (!PictureFileUsable(path))
         return;
     CPicture picture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaperStyle.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -9,12 +11,10 @@
 
 class CPicture;
 class QPainter;
-class QWidget;
+class QPaintDevice;
 
 // What the exam screens share in painting: their background and their off-screen
 // image.
-
-constexpr QRgb kPlainBackground = qRgb(192, 220, 192);
 
 // Where a background picture is stretched: the client area, but never less than
 // 1024 by 768 (what lies beyond the client area is cut off).
@@ -24,7 +24,7 @@ QRect PictureTarget(const QRect& rc);
 void PaintPlainBackground(QPainter& painter, const QRect& rc);
 
 // The picture stretched over its target when one is held, else the plain background.
-void PaintBackground(QPainter& painter, const CPicture& picture, const QRect& rc);
+void PaintBackground(QPainter& painter, const CPicture* picture, const QRect& rc);
 
 // The area a render must draw: the painter's clip when it has one, else rc. Parts
 // that lie wholly outside it can be skipped; the clip keeps the rest exact.
@@ -45,8 +45,8 @@ public:
     void Invalidate(const QRect& area) { m_stale += area.intersected(m_image.rect()); }
 
     // Re-renders what is stale (render gets the whole client rectangle and a painter
-    // clipped to the stale area), then copies the exposed area onto the widget.
-    void Paint(QWidget& widget, const QRegion& exposed, const Renderer& render);
+    // clipped to the stale area), then copies the exposed area onto the target (a widget).
+    void Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render);
 
     const QImage& image() const { return m_image; }
     bool isStale() const { return !m_stale.isEmpty(); }

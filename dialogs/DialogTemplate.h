@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PaperStyle.h"
+
 #include <QFont>
 #include <QRect>
 #include <QString>
 
+struct AppSettings;
 class QGroupBox;
 class QWidget;
 
@@ -17,10 +20,11 @@ QFont DialogTemplateFont();
 // A modal frame with a title bar and a close box only; the size is fixed.
 void SetDialogFrame(QWidget* dialog);
 
-// A control's rectangle given in dialog units (left, top, width, height). The corners
-// are converted each, rounding halves up as the dialog manager does, so neighbours that
-// touch in units still touch in pixels.
-QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+// A control's rectangle given in the templates' dialog units (left, top, width, height).
+inline QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
+{
+    return DialogUnitsToPixels(kDialogUnits, x, y, cx, cy);
+}
 
 // A group box as the dialog manager draws one: an etched frame and its title, nothing
 // inside, so what the dialog paints beneath it shows true to colour (the application's
@@ -29,4 +33,4 @@ QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect)
 
 // Saves the whole settings file. When that fails the user is told once, and why; the
 // values in memory stand for this run either way.
-bool SaveSettingsOrTell();
+bool SaveSettingsOrTell(const AppSettings& settings);

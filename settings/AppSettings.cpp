@@ -7,13 +7,38 @@
 #include <QFile>
 #include <QFileInfo>
 
-AppSettingsValues AppSettings;
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-QByteArray drillKindKey(std::size_t index)
+// Reads one key as an integer (atoi rules); the default goes through the same text
+// conversion as a value from the file.
+int ReadInt(const CPrivateProfile& file, const AppSettings::Key& key)
 {
-    return 't' + QByteArray::number(index);
+    return CrtAtoi(file.GetString(key.section, key.name, QByteArray::number(key.defaultValue)));
+}
+
+template <std::size_t I> int& DrillKind(AppSettings& s)
+{
+    return s.drillKinds[I];
+}
+
+template <std::size_t... I> auto DrillKindKeys(std::index_sequence<I...>)
+{
+    return std::array<AppSettings::Key, sizeof...(I)>{
+        AppSettings::Key{"TKind", 't' + QByteArray::number(int(I)), 1, &DrillKind<I>}...};
+}
+
+// A whole table from its parts, in their order.
+template <std::size_t N, std::size_t M>
+std::array<AppSettings::Key, N + M> Joined(const std::array<AppSettings::Key, N>& a,
+                                           const std::array<AppSettings::Key, M>& b)
+{
+    std::array<AppSettings::Key, N + M> all{};
+    std::copy(a.begin(), a.end(), all.begin());
+    std::copy(b.begin(), b.end(), all.begin() + N);
+    return all;
 }
 
 } // namespace
@@ -50,22 +75,31 @@ QString SettingsFilePath()
     return LocateSettingsFiles().write;
 }
 
-void LoadSettings()
+const std::array<AppSettings::Key, 19>& AppSettings::Keys()
+{
+    // Music goes before the TKind value: this order lays out the sections of a new file.
+    static const std::array<Key, 19> keys =
+        Joined(std::array<Key, 6>{{
+                   {"PicSet", "autoset", 1, [](AppSettings& s) -> int& { return s.autoSet; }},
+                   {"PicSet", "picindex", 0, [](AppSettings& s) -> int& { return s.picIndex; }},
+                   {"TimeSet", "istimer", 1, [](AppSettings& s) -> int& { return s.isTimer; }},
+                   {"TimeSet", "timers", 10, [](AppSettings& s) -> int& { return s.timerMinutes; }},
+                   {"Music", "values", 1, [](AppSettings& s) -> int& { return s.musicOn; }},
+                   {"TKind", "values", 10, [](AppSettings& s) -> int& { return s.drillRange; }},
+               }},
+               DrillKindKeys(std::make_index_sequence<13>()));
+    return keys;
+}
+
+void AppSettings::Load()
 {
     CPrivateProfile file;
     file.Load(LocateSettingsFiles().read);
-    IniReadInt(file, "PicSet", "autoset", AppSettings.autoSet, 1);
-    IniReadInt(file, "PicSet", "picindex", AppSettings.picIndex, 0);
-    IniReadInt(file, "TimeSet", "istimer", AppSettings.isTimer, 1);
-    IniReadInt(file, "TimeSet", "timers", AppSettings.timerMinutes, 10);
-    IniReadInt(file, "TKind", "values", AppSettings.drillRange, 10);
-    IniReadInt(file, "Music", "values", AppSettings.musicOn, 1);
-    for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
-        IniReadInt(file, "TKind", drillKindKey(i), AppSettings.drillKinds[i], 1);
+    for (const Key& key : Keys())
+        key.field(*this) = ReadInt(file, key);
 }
 
-// Music goes before the TKind value here: this order lays out the sections of a new file.
-bool SaveSettings(QString* reason)
+bool AppSettings::Save(QString* reason) const
 {
     const SettingsFiles files = LocateSettingsFiles();
     const auto fail = [reason](const QString& why) {
@@ -87,17 +121,9 @@ bool SaveSettings(QString* reason)
     }
 
     bool set = true;
-    const auto write = [&](const char* section, const QByteArray& key, int value) {
-        set = IniWriteInt(file, section, key, value) && set;
-    };
-    write("PicSet", "autoset", AppSettings.autoSet);
-    write("PicSet", "picindex", AppSettings.picIndex);
-    write("TimeSet", "istimer", AppSettings.isTimer);
-    write("TimeSet", "timers", AppSettings.timerMinutes);
-    write("Music", "values", AppSettings.musicOn);
-    write("TKind", "values", AppSettings.drillRange);
-    for (std::size_t i = 0; i < AppSettings.drillKinds.size(); ++i)
-        write("TKind", drillKindKey(i), AppSettings.drillKinds[i]);
+    AppSettings values = *this; // the table hands out fields to write through
+    for (const Key& key : Keys())
+        set = file.SetString(key.section, key.name, QByteArray::number(key.field(values))) && set;
 
     // Nothing changed in the file that is read and written: it is left as it is.
     if (set && !file.modified() && files.read == files.write)
@@ -107,16 +133,4 @@ bool SaveSettings(QString* reason)
     if (!set || !file.Save(files.write))
         return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(files.write)));
     return true;
-}
-
-void IniReadInt(const CPrivateProfile& file, const QByteArray& section, const QByteArray& key,
-                int& field, int defaultValue)
-{
-    // The default goes through the same text conversion as a value from the file.
-    field = CrtAtoi(file.GetString(section, key, QByteArray::number(defaultValue)));
-}
-
-bool IniWriteInt(CPrivateProfile& file, const QByteArray& section, const QByteArray& key, int value)
-{
-    return file.SetString(section, key, QByteArray::number(value));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaperStyle.h"
+
 #include <QFont>
 #include <QString>
 
@@ -16,8 +18,3 @@ QFont ChromeFont();
 // A font of the given face whose cell is pixelHeight pixels high.
 QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal,
                bool italic = false, bool underline = false);
-
-inline const QString kFaceSong = QStringLiteral("宋体");
-inline const QString kFaceNewSong = QStringLiteral("新宋体");
-inline const QString kFaceLishu = QStringLiteral("隶书");
-inline const QString kFaceChrome = QStringLiteral("WenQuanYi Micro Hei");

@@ -1,5 +1,9 @@
 #include "PaperLayout.h"
 
+#include "PaperStyle.h"
+
+#include <QPainter>
+
 #include <algorithm>
 
 QPoint SlotOrigin(int slot)
@@ -73,4 +77,21 @@ QString CountdownText(int secondsLeft)
     // C++ division truncates toward zero, as the countdown's own arithmetic does.
     return QString::number(secondsLeft / 60) + QStringLiteral("分") +
            QString::number(secondsLeft % 60) + QStringLiteral("秒");
+}
+
+void DrawAnswerBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                   bool markedWrong, bool withText)
+{
+    const QRect r = box.marginsRemoved(kBoxTextMargins);
+    painter.save();
+    painter.setPen(QPen(markedWrong ? QColor(kMarkColour) : QColor(Qt::black), 1));
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    if (withText) {
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.setClipRect(r, Qt::IntersectClip);
+        // "&" marks the next character, as the edit control draws it.
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
+    }
+    painter.restore();
 }

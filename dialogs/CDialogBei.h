@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QRgb>
 
+struct AppSettings;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -25,9 +26,9 @@ public:
     static constexpr int IDC_PREVIEW = 1004;
     static constexpr int IDC_MUSIC_ON = 1014;
     static constexpr int IDC_MUSIC_OFF = 1015;
-    static constexpr QRgb kNoPictureColour = qRgb(192, 220, 192);
 
-    explicit CDialogBei(QWidget* parent = nullptr);
+    // Shows the settings' choices; confirming or a music click changes and saves them.
+    explicit CDialogBei(AppSettings& settings, QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -55,6 +56,7 @@ private:
     void OnPaint();
     void ReportUnreadablePicture();
 
+    AppSettings& m_settings;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QComboBox* m_picList = nullptr;

@@ -1,0 +1,197 @@
+#include "PaperRenderer.h"
+
+#include "Backdrop.h"
+#include "ExamFonts.h"
+#include "PaperStyle.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+// A question line's text cell is 28 px high and the lines are 40 px apart; a box
+// starts 1 px below its line's top.
+constexpr int kCellHeight = 28;
+constexpr int kLinePitch = 40;
+// As wide as any device: a band spans the whole page.
+constexpr int kWholeWidth = (1 << 24) - 1;
+
+// Text placed by the top-left of its cell, as the paper's coordinates are given.
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text)
+{
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+void DrawLineIn(QPainter& painter, const QRect& area, const std::unique_ptr<PaperLine>& line)
+{
+    if (line != nullptr && line->bounds().intersects(area))
+        line->Draw(painter);
+}
+
+QFont Unshaped(QFont font)
+{
+    // Digits, signs and Chinese units need no shaping in these faces: laid out without
+    // it, each paper's lines draw the same pixels in well under half the time.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// A clear sans, 15 px: readable beside the 26 px questions, and its digits (10 px high)
+// fit the gap between two question lines.
+QFont CorrectionFont()
+{
+    QFont font(kFaceChrome);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(15);
+    return font;
+}
+
+// The 12 rows between a box's question line and the next line; a right value is drawn
+// inside them and nowhere else.
+QRect CorrectionBand(const QRect& box)
+{
+    return QRect(0, box.top() - 1 + kCellHeight, kWholeWidth, kLinePitch - kCellHeight);
+}
+
+// Where a box's right value starts, on the band's last row: under the box's underline,
+// from where the box's own text starts, its digits clear of the underline above them.
+QPoint CorrectionBaseline(const QRect& box)
+{
+    return QPoint(box.left() + kBoxTextMargins.left(), box.top() - 1 + kLinePitch - 1);
+}
+} // namespace
+
+PaperRenderer::PaperRenderer()
+    : m_titleFont(Unshaped(MakeFont(kFaceLishu, 36))),
+      m_labelFont(Unshaped(MakeFont(kFaceSong, 26))),
+      m_scoreFont(Unshaped(MakeFont(kFaceSong, 48, QFont::Bold, true, true))),
+      m_questionFont(Unshaped(MakeFont(kFaceSong, 26))), m_boxFont(MakeFont(kFaceSong, 26))
+{
+}
+
+void PaperRenderer::SetPaper(const Paper& paper)
+{
+    m_titleLine = std::make_unique<PaperLine>(paper.title(), 1, m_titleFont, QPoint(320, 30));
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const Question& question = paper.questions[static_cast<std::size_t>(i)];
+        m_lines[static_cast<std::size_t>(i)] = std::make_unique<PaperLine>(
+            question.text, question.boxCount, m_questionFont, SlotOrigin(i));
+    }
+    for (auto& line : m_markLines)
+        line.reset();
+}
+
+void PaperRenderer::SetScore(int score)
+{
+    m_markLines[0] =
+        std::make_unique<PaperLine>(EncouragementFor(score), 1, m_titleFont, QPoint(360, 620));
+    m_markLines[1] =
+        std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont, QPoint(720, 80));
+    m_markLines[2] =
+        std::make_unique<PaperLine>(QString::number(score), 1, m_scoreFont, QPoint(780, 60));
+}
+
+QRect PaperRenderer::BoxRect(int slot, int position) const
+{
+    if (slot < 0 || slot >= kQuestionsPerPaper)
+        return {};
+    const auto& line = m_lines[static_cast<std::size_t>(slot)];
+    if (line == nullptr || position < 0 ||
+        static_cast<std::size_t>(position) >= line->boxes().size())
+        return {};
+    return line->boxes()[static_cast<std::size_t>(position)];
+}
+
+void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show) const
+{
+    const QRect area = RenderArea(painter, rc);
+    PaintBackground(painter, show.picture, rc);
+
+    painter.setFont(m_titleFont);
+    painter.setPen(Qt::black);
+    DrawLineIn(painter, area, m_titleLine);
+
+    if (show.marking != nullptr) {
+        painter.setPen(QColor(kSentenceColour));
+        DrawLineIn(painter, area, m_markLines[0]);
+        painter.setPen(Qt::black);
+        DrawLineIn(painter, area, m_markLines[1]);
+        painter.setPen(QColor(kMarkColour));
+        DrawLineIn(painter, area, m_markLines[2]);
+    }
+
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const auto& line = m_lines[static_cast<std::size_t>(i)];
+        if (line == nullptr || !line->bounds().intersects(area))
+            continue; // no paper yet, or not in the area
+        const bool marked =
+            show.marking != nullptr && show.marking->questionWrong[static_cast<std::size_t>(i)];
+        painter.setPen(marked ? QColor(kMarkColour) : QColor(Qt::black));
+        line->Draw(painter);
+    }
+
+    if (show.secondsLeft.has_value())
+        RenderCountdown(painter, area, *show.secondsLeft);
+    if (show.typed != nullptr)
+        RenderTyped(painter, area, *show.typed);
+    if (show.marking != nullptr && show.corrections)
+        RenderCorrections(painter, *show.marking);
+}
+
+void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const
+{
+    // The system font; its digits, signs and Chinese need no shaping, which keeps the
+    // tick cheap.
+    const QFont font = Unshaped(QGuiApplication::font());
+    painter.setFont(font);
+    painter.setPen(QColor(kCountdownColour));
+    if (CountdownLabelBounds(font).intersects(area))
+        DrawTextAt(painter, 10, 10, CountdownLabel());
+    DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+}
+
+void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area,
+                                const TypedAnswers& typed) const
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const QRect box = BoxRect(i, k);
+            if (!box.isEmpty() && box.intersects(area))
+                DrawAnswerBox(painter, box,
+                              typed[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)],
+                              m_boxFont, false);
+        }
+    }
+}
+
+void PaperRenderer::RenderCorrections(QPainter& painter, const Marking& marking) const
+{
+    painter.save();
+    painter.setFont(CorrectionFont());
+    painter.setPen(QColor(kSentenceColour));
+    for (const Correction& c : marking.corrections) {
+        const QRect box = BoxRect(c.slot, c.position);
+        if (box.isEmpty())
+            continue;
+        // Whatever the font's metrics, nothing reaches into a question's text.
+        painter.setClipRect(CorrectionBand(box));
+        painter.drawText(CorrectionBaseline(box), c.rightValue);
+    }
+    painter.restore();
+}
+
+const QRect& PaperRenderer::CountdownLabelBounds(const QFont& font) const
+{
+    if (!m_countdownLabel.measured || m_countdownLabel.font != font) {
+        const QFontMetrics metrics(font);
+        const int margin = std::max(4, metrics.height() / 2);
+        const QRect cell(10, 10, metrics.horizontalAdvance(CountdownLabel()), metrics.height());
+        const QRect ink =
+            metrics.boundingRect(CountdownLabel()).translated(10, 10 + metrics.ascent());
+        m_countdownLabel = {font, cell.united(ink).adjusted(-margin, -margin, margin, margin),
+                            true};
+    }
+    return m_countdownLabel.bounds;
+}

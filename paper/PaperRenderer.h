@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Paper.h"
+#include "PaperLayout.h"
+
+#include <QFont>
+#include <QRect>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class CPicture;
+class QPainter;
+
+// Draws a paper with no widget, into any paint device: the screen's kept image, a
+// printer, a PDF. It lays the paper's lines out once per paper and its marks once per
+// hand-in, so a paint only draws glyphs.
+class PaperRenderer
+{
+public:
+    // What a render shows besides the questions.
+    struct Show
+    {
+        const CPicture* picture = nullptr;   // the backdrop; none: the plain background
+        const Marking* marking = nullptr;    // a handed-in paper: marks, score, sentence
+        bool corrections = false;            // with the marking: the right values in green
+        std::optional<int> secondsLeft;      // the countdown, when the time limit is on
+        const TypedAnswers* typed = nullptr; // drawn in the boxes (no box widgets here)
+    };
+
+    PaperRenderer();
+    PaperRenderer(const PaperRenderer&) = delete;
+    PaperRenderer& operator=(const PaperRenderer&) = delete;
+
+    // Lays out the paper's title and twenty lines; the marks of a former paper go.
+    void SetPaper(const Paper& paper);
+    // Lays out the marks of a hand-in with this score.
+    void SetScore(int score);
+
+    // The whole paper in the client rectangle rc. When the painter is clipped, parts
+    // that lie wholly outside the clip are skipped.
+    void Render(QPainter& painter, const QRect& rc, const Show& show) const;
+
+    // Where box k of question slot goes: over the blank that replaces its "?".
+    // Empty before a paper is set.
+    QRect BoxRect(int slot, int position) const;
+
+    // The countdown's text; a tick repaints this and nothing else.
+    static constexpr QRect kCountdownRect{QPoint(100, 10), QPoint(199, 39)};
+
+    const QFont& boxFont() const { return m_boxFont; }
+
+private:
+    void RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const;
+    void RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed) const;
+    void RenderCorrections(QPainter& painter, const Marking& marking) const;
+    const QRect& CountdownLabelBounds(const QFont& font) const;
+
+    QFont m_titleFont;
+    QFont m_labelFont;
+    QFont m_scoreFont;
+    QFont m_questionFont;
+    QFont m_boxFont;
+    std::unique_ptr<PaperLine> m_titleLine;
+    std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines;
+    std::array<std::unique_ptr<PaperLine>, 3> m_markLines; // sentence, label, score
+    // Where the countdown's label inks with the font last used: measured once, so a
+    // tick can leave the label alone without shaping it.
+    struct MeasuredLabel
+    {
+        QFont font;
+        QRect bounds;
+        bool measured = false;
+    };
+    mutable MeasuredLabel m_countdownLabel;
+};

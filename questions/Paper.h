@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Question.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// One paper as dealt: its kind and its twenty questions. Everything a screen, a
+// printer or a record needs to show the paper again.
+struct Paper
+{
+    ExamType type = ExamType::Currency;
+    std::array<Question, kQuestionsPerPaper> questions{};
+
+    QString title() const { return PaperTitle(type); }
+};
+
+// Twenty questions of the kind from the process-wide random source, two draws each, in
+// question order.
+Paper DealPaper(ExamType type);
+
+// What the pupil typed: up to three boxes per question, in the order of its "?" marks.
+// Boxes a question does not bind are ignored.
+using TypedAnswers = std::array<std::array<QString, 3>, kQuestionsPerPaper>;
+
+// A wrong box and the value it should have held, as the papers print numbers.
+struct Correction
+{
+    int slot = 0;     // the question, 0 to 19
+    int position = 0; // which of its boxes, 0 to 2
+    QString rightValue;
+
+    friend bool operator==(const Correction&, const Correction&) = default;
+};
+
+// The verdict on a handed-in paper.
+struct Marking
+{
+    std::array<std::array<bool, 3>, kQuestionsPerPaper> boxRight{}; // unbound boxes: false
+    std::array<bool, kQuestionsPerPaper> questionWrong{};
+    int score = 0; // 5 for each question whose every box is right
+    std::vector<Correction> corrections;
+};
+
+// Marks every bound box of the paper against what was typed in it. Pure.
+Marking MarkPaper(const Paper& paper, const TypedAnswers& typed);
+
+// The paper's right values, every bound box filled in, as DecimalText writes them.
+TypedAnswers RightAnswers(const Paper& paper);

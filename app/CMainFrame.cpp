@@ -7,6 +7,7 @@
 #include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CVemoraView.h"
+#include "PrintCommands.h"
 #include "ShellOpen.h"
 
 #include <QAction>
@@ -105,6 +106,7 @@ void CMainFrame::BuildMenus()
     exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
     exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
     AddCorrectionsItem(exam);
+    AddPrintItems(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
@@ -134,6 +136,31 @@ void CMainFrame::AddCorrectionsItem(QMenu* exam)
         corrections->setEnabled(view->correctionsAvailable());
         corrections->setChecked(view->correctionsShown());
     });
+}
+
+void CMainFrame::AddPrintItems(QMenu* exam)
+{
+    // On the menu screen there is no paper to print: its three items wait for one. A
+    // class set deals its own papers and is always there.
+    m_printing = new PrintCommands(this, m_view);
+    exam->addSeparator();
+    QAction* print =
+        exam->addAction(QStringLiteral("打印试卷(&P)..."), m_printing, &PrintCommands::PrintPaper);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* preview = exam->addAction(QStringLiteral("打印预览(&Y)..."), m_printing,
+                                       &PrintCommands::PreviewPaper);
+    QAction* pdf = exam->addAction(QStringLiteral("导出PDF(&E)..."), m_printing,
+                                   &PrintCommands::ExportPaperPdf);
+    exam->addAction(QStringLiteral("打印一套试卷(&T)..."), m_printing, &PrintCommands::PrintSet);
+    const auto update = [this, print, preview, pdf] {
+        const bool paper = m_printing->CanPrintPaper();
+        for (QAction* item : {print, preview, pdf})
+            item->setEnabled(paper);
+    };
+    update();
+    connect(exam, &QMenu::aboutToShow, this, update);
+    connect(m_view, &CVemoraView::paperDealt, this, update);
+    connect(m_view, &CVemoraView::menuScreenShown, this, update);
 }
 
 void CMainFrame::BuildAccelerators()

@@ -13,6 +13,7 @@
 
 struct AppSettings;
 class CVemoraView;
+class PrintCommands;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
@@ -49,6 +50,7 @@ public:
     void SetBackground();
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
+    PrintCommands* printing() const { return m_printing; }
 
 protected:
     bool event(QEvent* e) override;
@@ -58,11 +60,13 @@ private:
     void FitToWindowManagerFrame();
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
+    void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
+    PrintCommands* m_printing = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -330,6 +330,7 @@ void CVemoraView::timerEvent(QTimerEvent* e)
 void CVemoraView::BackToMenu()
 {
     ResetPaper(false);
+    Q_EMIT menuScreenShown();
 }
 
 void CVemoraView::ApplyBackground()

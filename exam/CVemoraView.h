@@ -140,6 +140,8 @@ Q_SIGNALS:
     void correctionsChanged();
     // A paper was dealt and is on show.
     void paperDealt();
+    // The menu screen covers the paper again.
+    void menuScreenShown();
     // A paper was handed in and marked: once per hand-in, after the marks show.
     void handedIn(const HandInRecord& record);
 

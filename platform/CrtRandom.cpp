@@ -17,3 +17,13 @@ int CrtRand()
     g_randState = g_randState * 214013u + 2531011u;
     return static_cast<int>((g_randState >> 16) & 0x7fffu);
 }
+
+CrtRandomScope::CrtRandomScope(unsigned int seed) : m_saved(g_randState)
+{
+    g_randState = seed;
+}
+
+CrtRandomScope::~CrtRandomScope()
+{
+    g_randState = m_saved;
+}

@@ -10,3 +10,17 @@ void CrtSrand(unsigned int seed);
 
 // One draw, 0 to 32767.
 int CrtRand();
+
+// Draws made while one of these lives come from a sequence of their own, seeded with
+// seed; the process's sequence goes on afterwards exactly where it was.
+class CrtRandomScope
+{
+public:
+    explicit CrtRandomScope(unsigned int seed);
+    ~CrtRandomScope();
+    CrtRandomScope(const CrtRandomScope&) = delete;
+    CrtRandomScope& operator=(const CrtRandomScope&) = delete;
+
+private:
+    unsigned int m_saved;
+};

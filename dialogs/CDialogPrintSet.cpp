@@ -1,0 +1,106 @@
+#include "CDialogPrintSet.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+// The menu's names of the kinds, without the "评测题" of the papers' titles.
+const std::array<QString, kExamTypeCount>& KindNames()
+{
+    static const std::array<QString, kExamTypeCount> names{
+        QStringLiteral("货币单位换算"), QStringLiteral("长度单位换算"),
+        QStringLiteral("面积单位换算"), QStringLiteral("体积单位换算"),
+        QStringLiteral("重量单位换算")};
+    return names;
+}
+} // namespace
+
+CDialogPrintSet::CDialogPrintSet(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("打印一套试卷"));
+
+    auto* kinds = new QGroupBox(QStringLiteral("每种试卷的份数"), this);
+    auto* form = new QFormLayout(kinds);
+    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+        auto* box = new QSpinBox(kinds);
+        box->setRange(0, kMostOfAKind);
+        box->setSuffix(QStringLiteral(" 份"));
+        form->addRow(KindNames()[i], box);
+        m_counts[i] = box;
+        connect(box, &QSpinBox::valueChanged, this, &CDialogPrintSet::UpdateButtons);
+    }
+
+    auto* keys = new QGroupBox(QStringLiteral("答案"), this);
+    auto* keysLayout = new QVBoxLayout(keys);
+    m_withKeys = new QCheckBox(QStringLiteral("附答案页"), keys);
+    m_withKeys->setChecked(true);
+    m_keysAfterEach = new QRadioButton(QStringLiteral("每份试卷之后"), keys);
+    m_keysAfterEach->setChecked(true);
+    m_keysAtEnd = new QRadioButton(QStringLiteral("全部放在最后"), keys);
+    keysLayout->addWidget(m_withKeys);
+    keysLayout->addWidget(m_keysAfterEach);
+    keysLayout->addWidget(m_keysAtEnd);
+    connect(m_withKeys, &QCheckBox::toggled, this, &CDialogPrintSet::UpdateButtons);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_print = buttons->addButton(QStringLiteral("打印(&P)..."), QDialogButtonBox::AcceptRole);
+    m_pdf = buttons->addButton(QStringLiteral("导出PDF(&E)..."), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(m_print, &QPushButton::clicked, this, [this] { Finish(Action::Print); });
+    connect(m_pdf, &QPushButton::clicked, this, [this] { Finish(Action::ExportPdf); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(kinds);
+    layout->addWidget(keys);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_counts.front()->setValue(1);
+    m_counts.front()->setFocus();
+    UpdateButtons();
+}
+
+int CDialogPrintSet::count(ExamType type) const
+{
+    return countBox(type)->value();
+}
+
+int CDialogPrintSet::total() const
+{
+    int sum = 0;
+    for (const QSpinBox* box : m_counts)
+        sum += box->value();
+    return sum;
+}
+
+bool CDialogPrintSet::withKeys() const
+{
+    return m_withKeys->isChecked();
+}
+
+bool CDialogPrintSet::keysAtEnd() const
+{
+    return m_withKeys->isChecked() && m_keysAtEnd->isChecked();
+}
+
+void CDialogPrintSet::UpdateButtons()
+{
+    // Nothing to print: nothing to press.
+    m_print->setEnabled(total() > 0);
+    m_pdf->setEnabled(total() > 0);
+    m_keysAfterEach->setEnabled(m_withKeys->isChecked());
+    m_keysAtEnd->setEnabled(m_withKeys->isChecked());
+}
+
+void CDialogPrintSet::Finish(Action action)
+{
+    m_action = action;
+    accept();
+}

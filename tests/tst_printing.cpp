@@ -1,0 +1,332 @@
+#include "CrtRandom.h"
+#include "ExamFonts.h"
+#include "MessageBox.h"
+#include "Paper.h"
+#include "PaperLayout.h"
+#include "PrintCommands.h"
+#include "PrintedPaper.h"
+
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ExamType)
+
+namespace {
+// A poppler tool's output on a file; fails the test when the tool does.
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of one page in the order it was drawn.
+QString PageText(const QString& pdf, int page)
+{
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+int PageCount(const QString& pdf)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// Whether each needle occurs in the text after the one before it.
+bool InOrder(const QString& text, const QStringList& needles, QString* missing)
+{
+    qsizetype from = 0;
+    for (const QString& needle : needles) {
+        const qsizetype at = text.indexOf(needle, from);
+        if (at < 0) {
+            *missing = needle;
+            return false;
+        }
+        from = at + needle.size();
+    }
+    return true;
+}
+
+// What a question prints before its first blank, e.g. "3.5千米=".
+QStringList QuestionHeads(const Paper& paper)
+{
+    QStringList heads;
+    for (const Question& q : paper.questions)
+        heads << q.text.left(q.text.indexOf(QLatin1Char('?')));
+    return heads;
+}
+
+QStringList RightValues(const Paper& paper)
+{
+    QStringList values;
+    const TypedAnswers right = RightAnswers(paper);
+    for (std::size_t i = 0; i < paper.questions.size(); ++i) {
+        for (int k = 0; k < paper.questions[i].boxCount; ++k)
+            values << right[i][static_cast<std::size_t>(k)];
+    }
+    return values;
+}
+
+Paper Dealt(ExamType type, unsigned int seed)
+{
+    CrtSrand(seed);
+    return DealPaper(type);
+}
+
+void AddKinds()
+{
+    QTest::addColumn<ExamType>("type");
+    QTest::newRow("currency") << ExamType::Currency;
+    QTest::newRow("length") << ExamType::Length;
+    QTest::newRow("area") << ExamType::Area;
+    QTest::newRow("volume") << ExamType::Volume;
+    QTest::newRow("weight") << ExamType::Weight;
+}
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void paperAndKeyAsText_data() { AddKinds(); }
+    void paperAndKeyAsText();
+    void handedInPaperCarriesItsMarks();
+    void pageStaysInsideMarginsAndLinesApart_data() { AddKinds(); }
+    void pageStaysInsideMarginsAndLinesApart();
+    void classSetKeysMatchTheirPapers_data();
+    void classSetKeysMatchTheirPapers();
+    void classSetLeavesThePupilsSequenceAlone();
+    void unwritablePdfIsReported();
+
+private:
+    QString Export(const std::vector<PrintedPaper>& papers, const PrintOptions& options,
+                   const QString& name);
+    QTemporaryDir m_dir;
+};
+
+void TestPrinting::initTestCase()
+{
+    RegisterFontSubstitutions();
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (poppler-utils) is needed");
+}
+
+QString TestPrinting::Export(const std::vector<PrintedPaper>& papers, const PrintOptions& options,
+                             const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!PrintCommands::WritePdf(path, papers, options))
+        return {};
+    // Kept for a look after the run.
+    const QString kept = QStringLiteral(QUORVALE_PRINT_ARTEFACTS "/") + name;
+    QFile::remove(kept);
+    QFile::copy(path, kept);
+    return path;
+}
+
+void TestPrinting::paperAndKeyAsText()
+{
+    QFETCH(ExamType, type);
+    const Paper paper = Dealt(type, 1234);
+    const QString pdf = Export({{paper, {}, std::nullopt}}, {true, false, QDate(2026, 12, 16)},
+                               QStringLiteral("paper-%1.pdf").arg(int(type)));
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(PageCount(pdf), 2);
+
+    QString missing;
+    const QString sheet = PageText(pdf, 1);
+    QVERIFY2(sheet.contains(paper.title()), qPrintable(sheet));
+    QVERIFY(sheet.contains(QStringLiteral("姓名")) && sheet.contains(QStringLiteral("得分")));
+    QVERIFY2(InOrder(sheet, QuestionHeads(paper), &missing), qPrintable(missing + sheet));
+    QVERIFY(sheet.contains(QStringLiteral("2026年12月16日")));
+    // A fresh paper shows no marks.
+    QVERIFY(!sheet.contains(QStringLiteral("×")));
+
+    const QString key = PageText(pdf, 2);
+    QVERIFY(key.contains(QStringLiteral("答案")));
+    QVERIFY2(InOrder(key, QuestionHeads(paper), &missing), qPrintable(missing));
+    // Every right value, in question order, exactly as the papers write numbers.
+    QStringList heads = QuestionHeads(paper);
+    QStringList interleaved;
+    const TypedAnswers right = RightAnswers(paper);
+    for (std::size_t i = 0; i < paper.questions.size(); ++i) {
+        interleaved << heads[qsizetype(i)] << right[i][0];
+    }
+    QVERIFY2(InOrder(key, interleaved, &missing), qPrintable(missing + key));
+    QVERIFY2(InOrder(key, RightValues(paper), &missing), qPrintable(missing));
+}
+
+void TestPrinting::handedInPaperCarriesItsMarks()
+{
+    const Paper paper = Dealt(ExamType::Length, 99);
+    TypedAnswers typed = RightAnswers(paper);
+    typed[0][0] = QStringLiteral("12345"); // three wrong: 85 points
+    typed[4][0] = QString();
+    typed[9][0] = QStringLiteral("0.5x");
+    const Marking marking = MarkPaper(paper, typed);
+    QCOMPARE(marking.score, 85);
+
+    const QString pdf = Export({{paper, typed, marking}}, {false, false, QDate(2026, 12, 16)},
+                               QStringLiteral("handed-in.pdf"));
+    QCOMPARE(PageCount(pdf), 1);
+    const QString text = PageText(pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("85")), qPrintable(text));
+    QVERIFY(text.contains(EncouragementFor(85)));
+    QCOMPARE(text.count(QStringLiteral("×")), 3);
+    QCOMPARE(text.count(QStringLiteral("√")), 17);
+    // What the pupil typed is on its line, the wrong answers too.
+    QVERIFY(text.contains(QStringLiteral("12345")));
+    QVERIFY(text.contains(typed[1][0]));
+
+    // Red marks stay visible in a black-and-white print: ink of the marking red exists.
+    const QString png = m_dir.filePath(QStringLiteral("handed-in"));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            red += qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
+        }
+    }
+    QVERIFY(red > 20);
+}
+
+void TestPrinting::pageStaysInsideMarginsAndLinesApart()
+{
+    QFETCH(ExamType, type);
+    const Paper paper = Dealt(type, 4321);
+    const TypedAnswers typed = RightAnswers(paper); // the fullest lines a paper can have
+    const QString pdf = Export({{paper, typed, std::nullopt}}, {false, false, QDate(2026, 12, 16)},
+                               QStringLiteral("lines-%1.pdf").arg(int(type)));
+    const QString png = m_dir.filePath(QStringLiteral("lines"));
+    constexpr int kDpi = 50;
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), QStringLiteral("-gray"), pdf, png});
+    const QImage page =
+        QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!page.isNull());
+    const auto px = [](double mm) { return int(mm * kDpi / 25.4); };
+    const auto inked = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 200; };
+
+    // Nothing within the 15 mm margins (a pixel's slack for anti-aliasing).
+    const int margin = px(15) - 1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool inMargin = x < margin || y < margin || x >= page.width() - margin ||
+                                  y >= page.height() - margin;
+            QVERIFY2(!(inMargin && inked(x, y)),
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    // Ten question rows in both columns, each 3 mm or more of white apart from the next
+    // (a row's text and its blanks' underline are closer than that); and the gutter
+    // between the columns stays clear.
+    const int contentLeft = px(15);
+    const int half = (page.width()) / 2;
+    for (const auto& [left, right] :
+         {std::pair{contentLeft, half - px(3)}, std::pair{half + px(3), page.width() - px(15)}}) {
+        int gaps = 0;
+        int white = 0;
+        bool seenInk = false;
+        for (int y = px(40); y < page.height() - px(45); ++y) {
+            bool any = false;
+            for (int x = left; x < right && !any; ++x)
+                any = inked(x, y);
+            if (any) {
+                gaps += seenInk && white >= px(3);
+                seenInk = true;
+                white = 0;
+            } else {
+                ++white;
+            }
+        }
+        QCOMPARE(gaps, 9);
+    }
+    for (int y = px(45); y < page.height() - px(40); ++y) {
+        for (int x = half - px(2); x <= half + px(2); ++x)
+            QVERIFY2(!inked(x, y), qPrintable(QStringLiteral("gutter ink at %1,%2").arg(x).arg(y)));
+    }
+}
+
+void TestPrinting::classSetKeysMatchTheirPapers_data()
+{
+    QTest::addColumn<bool>("keysAtEnd");
+    QTest::newRow("each key after its paper") << false;
+    QTest::newRow("keys at the end") << true;
+}
+
+void TestPrinting::classSetKeysMatchTheirPapers()
+{
+    QFETCH(bool, keysAtEnd);
+    const std::vector<PrintedPaper> set = PrintCommands::DealSet({3, 0, 0, 2, 0}, 77);
+    QCOMPARE(set.size(), std::size_t(5));
+    QCOMPARE(set[2].paper.type, ExamType::Currency);
+    QCOMPARE(set[3].paper.type, ExamType::Volume);
+    QVERIFY(set[0].paper.questions[0].text != set[1].paper.questions[0].text ||
+            set[0].paper.questions[1].text != set[1].paper.questions[1].text);
+
+    const QString pdf = Export(set, {true, keysAtEnd, QDate(2026, 12, 16)},
+                               QStringLiteral("set-%1.pdf").arg(keysAtEnd));
+    QCOMPARE(PageCount(pdf), 10);
+    for (int n = 0; n < 5; ++n) {
+        const int sheetPage = keysAtEnd ? n + 1 : 2 * n + 1;
+        const int keyPage = keysAtEnd ? 6 + n : 2 * n + 2;
+        QString missing;
+        const Paper& paper = set[std::size_t(n)].paper;
+        QVERIFY2(InOrder(PageText(pdf, sheetPage), QuestionHeads(paper), &missing),
+                 qPrintable(missing));
+        const QString key = PageText(pdf, keyPage);
+        QVERIFY(key.contains(QStringLiteral("答案")));
+        QVERIFY2(InOrder(key, QuestionHeads(paper), &missing), qPrintable(missing));
+        QVERIFY2(InOrder(key, RightValues(paper), &missing), qPrintable(missing));
+    }
+}
+
+void TestPrinting::classSetLeavesThePupilsSequenceAlone()
+{
+    CrtSrand(5);
+    const int expected = CrtRand();
+    CrtSrand(5);
+    PrintCommands::DealSet({1, 1, 1, 1, 1}, 77);
+    QCOMPARE(CrtRand(), expected);
+}
+
+void TestPrinting::unwritablePdfIsReported()
+{
+    std::vector<MessageBoxRequest> shown;
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler([&shown](const MessageBoxRequest& r) { shown.push_back(r); });
+    const bool written = PrintCommands::WritePdf(m_dir.filePath(QStringLiteral("none/x.pdf")),
+                                                 {{Dealt(ExamType::Area, 1), {}, std::nullopt}},
+                                                 {true, false, QDate(2026, 12, 16)});
+    SetMessageBoxHandler(previous);
+    QVERIFY(!written);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QVERIFY(shown[0].text.contains(QStringLiteral("none/x.pdf")));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"

@@ -70,11 +70,6 @@ SettingsFiles LocateSettingsFiles()
     return {QFileInfo::exists(user) ? user : beside, user};
 }
 
-QString SettingsFilePath()
-{
-    return LocateSettingsFiles().write;
-}
-
 const std::array<AppSettings::Key, 19>& AppSettings::Keys()
 {
     // Music goes before the TKind value: this order lays out the sections of a new file.

@@ -59,6 +59,3 @@ SettingsFiles LocateSettingsFiles();
 
 // The user's own copy: $XDG_CONFIG_HOME/quorvale/set.ini, else ~/.config/quorvale/set.ini.
 QString UserSettingsFilePath();
-
-// The file a save writes, formed afresh on every call.
-QString SettingsFilePath();

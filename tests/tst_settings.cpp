@@ -24,8 +24,8 @@ extern char** environ;
 
 namespace {
 
-// The nineteen fields in one list, in the order they are declared, so that a whole
-// set of settings can be compared at once.
+// The nineteen fields in one list, in the order of the settings' own table of keys, so
+// that a whole set of settings can be compared at once.
 enum Field
 {
     AutoSet,
@@ -38,12 +38,11 @@ enum Field
     DrillKind12 = DrillKind0 + 12,
 };
 
-QList<int> fields(const AppSettings& values)
+QList<int> fields(AppSettings values)
 {
-    QList<int> list{values.autoSet,      values.picIndex, values.isTimer,
-                    values.timerMinutes, values.musicOn,  values.drillRange};
-    for (const int kind : values.drillKinds)
-        list.append(kind);
+    QList<int> list;
+    for (const AppSettings::Key& key : AppSettings::Keys())
+        list.append(key.field(values));
     return list;
 }
 
@@ -275,7 +274,7 @@ void TestSettings::readOnlyProgramFolderKeepsTheUsersCopy()
 
     settings.Load();
     QCOMPARE(settings.timerMinutes, 3);
-    QCOMPARE(SettingsFilePath(), user);
+    QCOMPARE(LocateSettingsFiles().write, user);
 
     settings = unusualValues();
     QString reason;

@@ -35,8 +35,6 @@ bool CVemoraApp::InitInstance()
         QApplication::installTranslator(qtChinese);
 
     m_settings.Load();
-    if (m_settings.musicOn == 1)
-        StartMusic();
 
     m_document = std::make_unique<CVemoraDoc>();
     if (!m_document->OnNewDocument())
@@ -47,10 +45,25 @@ bool CVemoraApp::InitInstance()
 
     m_frame->show();
     m_frame->activateWindow();
-    // Decoding the large icon would hold up the first frame; the window gets it right after.
+    // Decoding the icon would hold up the first frame; the window gets it right after.
     new AfterFirstFrame(m_frame->windowHandle(), [] {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/icon.png")));
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/quorvale/icon-64.png"), QSize(64, 64));
+        icon.addFile(QStringLiteral(":/quorvale/icon-48.png"), QSize(48, 48));
+        QApplication::setWindowIcon(icon);
     });
+    // Starting the audio system (and loading it) keeps the thread and a processor busy
+    // for a few hundred milliseconds: it waits until the first frame has had a moment
+    // to reach the screen. The setting is read then, so a switch made meanwhile counts.
+    if (m_settings.musicOn == 1) {
+        new AfterFirstFrame(
+            m_frame->windowHandle(),
+            [this] {
+                if (m_settings.musicOn == 1)
+                    StartMusic();
+            },
+            kMusicAfterShownMs);
+    }
     return true;
 }
 

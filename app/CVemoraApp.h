@@ -13,6 +13,9 @@ class CVemoraDoc;
 class CVemoraApp final
 {
 public:
+    // How long after the window's first expose the music starts.
+    static constexpr int kMusicAfterShownMs = 250;
+
     CVemoraApp(int& argc, char** argv);
     ~CVemoraApp();
 

@@ -1,7 +1,9 @@
-// Start-up to the first frame: the program against an empty main window with the
-// same Chinese menus, both run the same way in one session, interleaved.
-// Run under a display (or QT_QPA_PLATFORM=offscreen):
-//   ./bench_startup [--runs N] [--ini set.ini]
+// Start-up to the first frame: the program against a bare main window with the same
+// Chinese menus that shows the same picture, both run the same way in one session,
+// interleaved. Run under a display (or QT_QPA_PLATFORM=offscreen):
+//   ./bench_startup [--runs N] [--ini set.ini] [--program PATH]
+// --program measures another build of the program (built with the probe, such as an
+// older build's bench/bench_startup_program) against this build's bare window.
 // Each program is built with a probe that writes "frame" once its first frame is
 // painted and then quits; the time is taken from spawning the process to that line.
 // The probe also reports the CPU time used until then, which other work on a busy
@@ -107,8 +109,8 @@ double Median(std::vector<double> values)
 // The program reads its files beside its executable: give it a private folder with
 // the built pictures and a settings file of our choosing (music off by default, so
 // only the window is measured).
-fs::path PrepareProgramFolder(const fs::path& program, const fs::path& builtFolder,
-                              const fs::path& ini)
+fs::path PrepareProgramFolder(const fs::path& program, const fs::path& minimal,
+                              const fs::path& builtFolder, const fs::path& ini)
 {
     std::string pattern = (fs::temp_directory_path() / "quorvale-startup-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -117,6 +119,11 @@ fs::path PrepareProgramFolder(const fs::path& program, const fs::path& builtFold
     }
     const fs::path folder = pattern;
     fs::copy_file(program, folder / "quorvale");
+    fs::copy_file(minimal, folder / "bare-window");
+    // The music's plugin, for a settings file that turns the music on.
+    const fs::path plugin = builtFolder / "libquorvale_media_device.so";
+    if (fs::exists(plugin))
+        fs::create_symlink(fs::absolute(plugin), folder / plugin.filename());
     if (fs::exists(builtFolder / "background"))
         fs::create_directory_symlink(fs::absolute(builtFolder / "background"),
                                      folder / "background");
@@ -132,21 +139,25 @@ int main(int argc, char* argv[])
 {
     int runs = 21;
     fs::path ini;
+    fs::path program = QUORVALE_STARTUP_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--ini" && i + 1 < argc)
             ini = argv[++i];
+        else if (arg == "--program" && i + 1 < argc)
+            program = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--ini set.ini]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--ini set.ini] [--program PATH]\n",
+                         argv[0]);
             return 2;
         }
     }
 
     const fs::path folder =
-        PrepareProgramFolder(QUORVALE_STARTUP_PROGRAM, QUORVALE_PROGRAM_FOLDER, ini);
-    std::vector<Subject> subjects{{"empty window", QUORVALE_STARTUP_MINIMAL, {}},
+        PrepareProgramFolder(program, QUORVALE_STARTUP_MINIMAL, QUORVALE_PROGRAM_FOLDER, ini);
+    std::vector<Subject> subjects{{"bare window", folder / "bare-window", {}},
                                   {"quorvale", folder / "quorvale", {}}};
 
     // One run of each first, uncounted, so both start with warm file caches.
@@ -187,9 +198,9 @@ int main(int argc, char* argv[])
         std::printf("%-12s median %8.1f ms  cpu %7.1f ms  peak %8.0f KB  (%d runs)\n", subject.name,
                     medianMs.back(), medianCpu.back(), medianKb.back(), runs);
     }
-    std::printf("first frame: quorvale / empty window = %.3f (cpu %.3f)\n",
+    std::printf("first frame: quorvale / bare window = %.3f (cpu %.3f)\n",
                 medianMs[1] / medianMs[0], medianCpu[1] / medianCpu[0]);
-    std::printf("peak memory: quorvale - empty window = %+.1f MB\n",
+    std::printf("peak memory: quorvale - bare window = %+.1f MB\n",
                 (medianKb[1] - medianKb[0]) / 1024);
     return 0;
 }

@@ -35,7 +35,7 @@ bool CDialogBack::Create(QWidget* parent)
     setParent(parent);
     hide();
     OnInitDialog();
-    m_kept.InvalidateAll(); // drawn anew over the picture just loaded
+    update(); // drawn anew over the picture just loaded
     return true;
 }
 
@@ -78,14 +78,12 @@ void CDialogBack::Render(QPainter& painter, const QRect& rc) const
 
 void CDialogBack::paintEvent(QPaintEvent* e)
 {
-    m_kept.Paint(*this, e->region(),
-                 [this](QPainter& painter, const QRect& rc) { Render(painter, rc); });
-}
-
-void CDialogBack::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    m_kept.Resize(size());
+    // Straight onto the window's own buffer: the picture keeps its scaled copy, so a
+    // repaint is a copy of that and the labels within the clip, and an image of our own
+    // would only double the memory.
+    QPainter painter(this);
+    painter.setClipRegion(e->region());
+    Render(painter, rect());
 }
 
 void CDialogBack::mouseMoveEvent(QMouseEvent* e)
@@ -107,9 +105,7 @@ void CDialogBack::OnMouseMove(QPoint point)
         const bool inside = item.rect.contains(point);
         if (inside != item.hovered) {
             item.hovered = inside;
-            const QRect area = LabelArea(item);
-            m_kept.Invalidate(area);
-            update(area);
+            update(LabelArea(item));
         }
     }
 }

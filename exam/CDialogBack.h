@@ -39,9 +39,6 @@ public:
     // is clipped, labels wholly outside the clip are skipped.
     void Render(QPainter& painter, const QRect& rc) const;
 
-    // The screen as last rendered, kept between paints.
-    const KeptImage& keptImage() const { return m_kept; }
-
     static QColor LabelColour(bool hovered);
 
     // What a change of a label's colour repaints: its rectangle and all its ink.
@@ -49,7 +46,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -61,5 +57,4 @@ private:
     CPicture m_picture;
     QFont m_itemFont;
     std::array<MenuItem, 5> m_items;
-    KeptImage m_kept;
 };

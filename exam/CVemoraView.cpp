@@ -71,7 +71,14 @@ void CVemoraView::OnInitialUpdate()
     m_seeded = true;
     if (m_settings.autoSet == 1)
         PickRandomBackground();
-    LoadBackground();
+    // The file is checked now, as it always was, so a missing picture is reported at
+    // start-up; it is decoded by the first deal, and a rotating background's first deal
+    // picks and decodes another anyway.
+    const QString path = BackgroundPath();
+    if (path.isEmpty())
+        m_picture.Free();
+    else
+        m_picture.PrepareFile(path);
 }
 
 void CVemoraView::CreateBoxes()
@@ -181,6 +188,8 @@ void CVemoraView::FinishDeal()
     if (m_settings.autoSet == 1) {
         PickRandomBackground();
         LoadBackground();
+    } else if (m_picture.HasPrepared()) {
+        m_picture.DecodePrepared();
     }
     m_answering = true;
     m_countdownOnThisPaper = false;
@@ -200,16 +209,30 @@ void CVemoraView::FinishDeal()
 
 void CVemoraView::NameBoxes()
 {
-    // A screen reader tells the boxes apart by question and place: "第3题 第1空".
-    for (CMyEdit& edit : *m_boxes)
-        edit.setAccessibleName(QString());
+    // A screen reader tells the boxes apart by question and place: "第3题 第1空". The
+    // sixty names are made once; a box whose name stays is not touched.
+    static const auto names = [] {
+        std::array<std::array<QString, 3>, kQuestionsPerPaper> made;
+        for (int i = 0; i < kQuestionsPerPaper; ++i)
+            for (int k = 0; k < 3; ++k)
+                made[std::size_t(i)][std::size_t(k)] =
+                    QStringLiteral("第%1题 第%2空").arg(i + 1).arg(k + 1);
+        return made;
+    }();
+    std::array<const QString*, kBoxCount> wanted{};
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
         for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
             if (s.answerBox[k] != nullptr)
-                s.answerBox[k]->setAccessibleName(
-                    QStringLiteral("第%1题 第%2空").arg(i + 1).arg(k + 1));
+                wanted[std::size_t(s.answerBox[k]->m_index)] = &names[std::size_t(i)][k];
         }
+    }
+    static const QString unnamed;
+    for (CMyEdit& edit : *m_boxes) {
+        const QString* name = wanted[std::size_t(edit.m_index)];
+        const QString& want = name != nullptr ? *name : unnamed;
+        if (edit.accessibleName() != want)
+            edit.setAccessibleName(want);
     }
 }
 
@@ -228,10 +251,14 @@ void CVemoraView::PickRandomBackground()
     m_settings.picIndex = index;
 }
 
+QString CVemoraView::BackgroundPath() const
+{
+    return m_settings.picIndex < 0 ? QString() : BackgroundPicturePath(m_settings.picIndex);
+}
+
 void CVemoraView::LoadBackground()
 {
-    const QString path =
-        m_settings.picIndex < 0 ? QString() : BackgroundPicturePath(m_settings.picIndex);
+    const QString path = BackgroundPath();
     if (path.isEmpty())
         m_picture.Free();
     else

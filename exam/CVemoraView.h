@@ -157,6 +157,7 @@ private:
     void RunGenerator(qintptr type);
     void BindPaper();
     void PickRandomBackground();
+    QString BackgroundPath() const;
     void LoadBackground();
     void LayOutPaper();
     void OnPaint(const QRegion& exposed);

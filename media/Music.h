@@ -5,7 +5,8 @@
 // At most one tune plays: a start while a device is open ends with the older device
 // closed and the tune playing from its beginning.
 
-// Identifier of the open music device; 0 when none is open.
+// Identifier of the music device; 0 when none is open. A device whose playback broke
+// down has closed itself and keeps its number here until the next start or stop.
 extern unsigned int g_musicDevice;
 
 void StartMusic();

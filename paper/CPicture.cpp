@@ -16,6 +16,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 void ShowPictureError(const QString& text)
@@ -59,7 +60,30 @@ struct FileHandle
 
 bool CPicture::LoadFromFile(const QString& path)
 {
+    return Load(path, true, true);
+}
+
+bool CPicture::PrepareFile(const QString& path)
+{
+    const bool openable = Load(path, true, false);
+    if (openable)
+        m_prepared = path;
+    return openable;
+}
+
+bool CPicture::DecodePrepared()
+{
+    const QString path = std::exchange(m_prepared, QString());
+    return !path.isEmpty() && Load(path, false, true);
+}
+
+bool CPicture::Load(const QString& path, bool reportOpenErrors, bool decode)
+{
     Free();
+    const auto ReportUnopenable = [reportOpenErrors](const QString& file, const QString& reason) {
+        if (reportOpenErrors)
+            ::ReportUnopenable(file, reason);
+    };
 
     // Non-blocking, so that a FIFO put in a picture's place cannot stall the program;
     // the type is checked on the opened file, so it cannot change after the check.
@@ -84,7 +108,9 @@ bool CPicture::LoadFromFile(const QString& path)
     }
     // Empty and oversized files count as undecodable: nothing to say, nothing held.
     if (info.st_size <= 0 || info.st_size > kMaxFileSize)
-        return false;
+        return !decode; // opened fine: the decoding will find nothing to show
+    if (!decode)
+        return true;
 
     const auto size = static_cast<std::size_t>(info.st_size);
     const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
@@ -136,6 +162,7 @@ bool CPicture::LoadFromMemory(const QByteArray& data)
 
 void CPicture::Free()
 {
+    m_prepared.clear();
     m_picture = QImage();
     m_scaled = QImage();
 }

@@ -1,85 +1,23 @@
 #include "MediaDevice.h"
 
-#include <QAudioOutput>
-#include <QGuiApplication>
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QUrl>
-#include <QWindow>
+#include "AppDirectory.h"
+#include "MediaBackend.h"
+#include "RegularFile.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+#include <QPluginLoader>
+
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace {
-bool ShownWindowsExposed()
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    return std::all_of(windows.begin(), windows.end(), [](const QWindow* window) {
-        return !window->isVisible() || window->isExposed();
-    });
-}
-
-// Starting the audio system keeps the thread and a processor busy for a few hundred
-// milliseconds, more on a slow machine. A window that has been shown but is not on the
-// screen yet is painted first, and the display gets a moment to put that on the screen,
-// so a program's start-up is not held up by its music. A window that does not reach the
-// screen (started minimised, covered) holds the work back a second at most.
-class CWhenWindowsShown final : public QObject
-{
-    static constexpr int kAfterShownMs = 250;
-    static constexpr int kLongestWaitMs = 1000;
-
-public:
-    explicit CWhenWindowsShown(std::function<void()> work) : m_work(std::move(work)) {}
-
-    // From the event loop, where the windows of a start-up have been shown by then.
-    void Schedule()
-    {
-        QTimer::singleShot(0, this, [this] {
-            if (ShownWindowsExposed()) {
-                Run();
-                return;
-            }
-            QCoreApplication::instance()->installEventFilter(this);
-            QTimer::singleShot(kLongestWaitMs, this, [this] { Run(); });
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The window is exposed already while its expose event is on its way; the work
-        // comes well after the paint that the event brings.
-        if (event->type() == QEvent::Expose && ShownWindowsExposed()) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(kAfterShownMs, this, [this] { Run(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void Run()
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        if (m_work)
-            std::exchange(m_work, nullptr)();
-    }
-
-    std::function<void()> m_work;
-};
-
 struct Device
 {
     QString path;
     MediaSettled settled;
     MediaMode mode = MediaMode::Opening;
-    // Puts off loading the player; its queued work is dropped with the device.
-    std::unique_ptr<CWhenWindowsShown> loader;
-    // The player refers to the output, so it is declared after it and goes first.
-    std::unique_ptr<QAudioOutput> output;
-    std::unique_ptr<QMediaPlayer> player;
+    std::unique_ptr<MediaPlayback> playback;
 };
 
 std::map<MediaDeviceId, std::unique_ptr<Device>>& Devices()
@@ -89,11 +27,30 @@ std::map<MediaDeviceId, std::unique_ptr<Device>>& Devices()
 }
 
 MediaDeviceId g_lastId = 0;
+QString g_pluginFile;
+bool g_pluginTried = false;
+MediaBackend* g_backend = nullptr;
 
 Device* Find(MediaDeviceId id)
 {
     const auto found = Devices().find(id);
     return found == Devices().end() ? nullptr : found->second.get();
+}
+
+// Loaded once and never unloaded: its players may still have work queued.
+MediaBackend* Backend()
+{
+    if (!g_pluginTried) {
+        g_pluginTried = true;
+        const QString file = g_pluginFile.isEmpty()
+                                 ? AppFilePath(QStringLiteral("libquorvale_media_device.so"))
+                                 : g_pluginFile;
+        if (!file.isEmpty()) {
+            QPluginLoader loader(file);
+            g_backend = qobject_cast<MediaBackend*>(loader.instance());
+        }
+    }
+    return g_backend;
 }
 
 // Devices left open when the application object goes away would outlive the audio
@@ -104,14 +61,11 @@ void CloseAll()
         MediaClose(Devices().begin()->first);
 }
 
-void Settle(MediaDeviceId id)
+void Settle(MediaDeviceId id, bool opened)
 {
     Device* device = Find(id);
     if (device == nullptr || device->mode != MediaMode::Opening)
         return;
-    // A picture opens too, as a video without sound; only sound counts.
-    const bool opened =
-        device->player->mediaStatus() != QMediaPlayer::InvalidMedia && device->player->hasAudio();
     const MediaSettled settled = std::move(device->settled);
     if (opened)
         device->mode = MediaMode::Stopped;
@@ -121,26 +75,25 @@ void Settle(MediaDeviceId id)
         settled(id, opened);
 }
 
+// From the event loop, so `settled` never runs inside MediaOpen.
 void Load(MediaDeviceId id)
 {
     Device* device = Find(id);
     if (device == nullptr)
         return;
-    device->output = std::make_unique<QAudioOutput>();
-    device->player = std::make_unique<QMediaPlayer>();
-    device->player->setAudioOutput(device->output.get());
-    device->player->setLoops(QMediaPlayer::Infinite);
-    // Judged by the media status alone: the error signal repeats itself and the playback
-    // state does not tell a failed open. The verdict is delivered from the event loop, where
-    // closing the device cannot pull the player out from under its own signal.
-    QObject::connect(
-        device->player.get(), &QMediaPlayer::mediaStatusChanged, device->loader.get(),
-        [id](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia)
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [id] { Settle(id); }, Qt::QueuedConnection);
-        });
-    device->player->setSource(QUrl::fromLocalFile(device->path));
+    MediaBackend* backend = IsRegularFile(device->path) ? Backend() : nullptr;
+    if (backend == nullptr) {
+        Settle(id, false);
+        return;
+    }
+    MediaPlaybackEvents events;
+    events.settled = [id](bool opened) { Settle(id, opened); };
+    // A broken-down playback is gone, as if it had been closed; nobody is told, and
+    // the next start opens the tune afresh.
+    events.failed = [id] { MediaClose(id); };
+    device->playback = backend->Open(device->path, std::move(events));
+    if (!device->playback)
+        Settle(id, false);
 }
 } // namespace
 
@@ -160,9 +113,9 @@ MediaDeviceId MediaOpen(const QString& path, MediaSettled settled)
     auto device = std::make_unique<Device>();
     device->path = path;
     device->settled = std::move(settled);
-    device->loader = std::make_unique<CWhenWindowsShown>([id] { Load(id); });
-    device->loader->Schedule();
     Devices().emplace(id, std::move(device));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [id] { Load(id); }, Qt::QueuedConnection);
     return id;
 }
 
@@ -171,7 +124,7 @@ bool MediaPlayRepeat(MediaDeviceId id)
     Device* device = Find(id);
     if (device == nullptr || device->mode == MediaMode::Opening)
         return false;
-    device->player->play();
+    device->playback->PlayRepeat();
     device->mode = MediaMode::Playing;
     return true;
 }
@@ -181,7 +134,7 @@ bool MediaPause(MediaDeviceId id)
     Device* device = Find(id);
     if (device == nullptr || device->mode == MediaMode::Opening)
         return false;
-    device->player->pause();
+    device->playback->Pause();
     device->mode = MediaMode::Paused;
     return true;
 }
@@ -191,10 +144,9 @@ bool MediaClose(MediaDeviceId id)
     const auto found = Devices().find(id);
     if (found == Devices().end())
         return false;
+    // Taken out of the table before it goes, so nothing it does on the way finds it.
     const std::unique_ptr<Device> device = std::move(found->second);
     Devices().erase(found);
-    if (device->player)
-        device->player->stop();
     return true;
 }
 
@@ -207,10 +159,17 @@ MediaMode MediaStatusMode(MediaDeviceId id)
 qint64 MediaStatusPosition(MediaDeviceId id)
 {
     const Device* device = Find(id);
-    return device == nullptr || !device->player ? 0 : device->player->position();
+    return device == nullptr || !device->playback ? 0 : device->playback->Position();
 }
 
 int MediaOpenCount()
 {
     return static_cast<int>(Devices().size());
+}
+
+void SetMediaDevicePlugin(const QString& file)
+{
+    g_pluginFile = file;
+    if (g_backend == nullptr)
+        g_pluginTried = false;
 }

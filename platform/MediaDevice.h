@@ -13,7 +13,12 @@
 // responsive; `settled` runs later from the event loop, never from inside MediaOpen,
 // with the outcome. A file that is missing, empty or holds no sound fails, and a failed
 // device is closed before `settled` hears of it. A device closed before it settles never
-// reports.
+// reports. Only a regular file is opened (a FIFO in its place would hang the player).
+// After an open has succeeded, a device whose playback breaks down (the file changed
+// under it, a player error) stops and closes itself; a later open tries afresh.
+//
+// The sound system is a plugin beside the program, loaded by the first open; without
+// it every open fails, silently.
 
 using MediaDeviceId = unsigned int;
 using MediaSettled = std::function<void(MediaDeviceId id, bool opened)>;
@@ -41,3 +46,7 @@ MediaMode MediaStatusMode(MediaDeviceId id);
 qint64 MediaStatusPosition(MediaDeviceId id);
 // Devices opened and not yet closed, settled or not.
 int MediaOpenCount();
+
+// The plugin file that plays the sound: by default libquorvale_media_device.so beside
+// the program. For tests, before the first open.
+void SetMediaDevicePlugin(const QString& file);

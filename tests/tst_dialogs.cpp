@@ -209,6 +209,8 @@ class TestDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The music buttons play through the media plugin of this build.
+    void initTestCase() { SetMediaDevicePlugin(QStringLiteral(QUORVALE_MEDIA_PLUGIN)); }
     void templateLayout();
 
     void timeDialogOpens_data();
@@ -923,6 +925,7 @@ void TestDialogs::viewBackground()
     frame.FitToForm();
     view.OnInitialUpdate();
     view.resize(1000, 743);
+    view.OnExamCurrency(); // a paper with its picture is on show
     QVERIFY(view.picture().HasPicture());
 
     answerNextDialog<CDialogBei>([&](CDialogBei& dialog) {

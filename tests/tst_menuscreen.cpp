@@ -2,6 +2,7 @@
 #include "WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 
 namespace {
 struct MenuFixture
@@ -56,8 +57,8 @@ private Q_SLOTS:
     void enterAndEscapeDoNotHideIt();
     void plainBackgroundWithFrame();
     void clickOnTheViewsMenuScreenStartsThePaper();
-    void hoverRendersOnlyIntoTheKeptImage_data();
-    void hoverRendersOnlyIntoTheKeptImage();
+    void hoverRepaintsOnlyItsLabel_data();
+    void hoverRepaintsOnlyItsLabel();
 };
 
 void TestMenuScreen::releaseOverALabelPicksItsPaper_data()
@@ -174,14 +175,31 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
     QVERIFY(view.menuScreen().isVisible());
 }
 
-void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage_data()
+void TestMenuScreen::hoverRepaintsOnlyItsLabel_data()
 {
     QTest::addColumn<bool>("picture");
     QTest::newRow("plain") << false;
     QTest::newRow("picture") << true;
 }
 
-void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
+namespace {
+// The area each paint event of a widget asked for.
+class PaintRecorder final : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+} // namespace
+
+void TestMenuScreen::hoverRepaintsOnlyItsLabel()
 {
     QFETCH(bool, picture);
     MenuFixture f;
@@ -197,8 +215,8 @@ void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
         QVERIFY(f.menu.picture().HasPicture());
     }
     QCoreApplication::processEvents();
-    const uchar* const bits = f.menu.keptImage().image().constBits();
-    QVERIFY(bits != nullptr);
+    PaintRecorder recorder;
+    f.menu.installEventFilter(&recorder);
     const auto fresh = [&f] {
         QImage image(f.menu.size(), QImage::Format_RGB32);
         QPainter painter(&image);
@@ -209,13 +227,20 @@ void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
     // Across labels, through the gaps, out of all of them.
     for (const QPoint at : {QPoint(400, 220), QPoint(400, 252), QPoint(400, 270), QPoint(650, 300),
                             QPoint(500, 460), QPoint(100, 100)}) {
+        QRegion changed;
+        for (const auto& item : f.menu.items())
+            if (item.hovered != item.rect.contains(at))
+                changed += f.menu.LabelArea(item);
+        recorder.painted = QRegion();
         QTest::mouseMove(&f.menu, at);
         QCoreApplication::processEvents();
-        QVERIFY(!f.menu.keptImage().isStale());
-        QVERIFY2(f.menu.keptImage().image() == fresh(),
-                 qPrintable(QStringLiteral("after a move to %1,%2").arg(at.x()).arg(at.y())));
+        const QString where = QStringLiteral("after a move to %1,%2").arg(at.x()).arg(at.y());
+        QVERIFY2(!recorder.painted.isEmpty() || changed.isEmpty(), qPrintable(where));
+        QVERIFY2(recorder.painted.subtracted(changed).isEmpty(), qPrintable(where));
+        QVERIFY2(changed.subtracted(recorder.painted).isEmpty(), qPrintable(where));
+        QVERIFY2(f.menu.grab().toImage().convertToFormat(QImage::Format_RGB32) == fresh(),
+                 qPrintable(where));
     }
-    QCOMPARE(f.menu.keptImage().image().constBits(), bits);
 }
 
 QTEST_MAIN(TestMenuScreen)

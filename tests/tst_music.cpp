@@ -10,11 +10,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 // The player runs on GStreamer's silent sink (the test's environment hides every real
@@ -36,6 +39,13 @@ double Rms(const std::vector<qint16>& samples, std::size_t from, std::size_t to)
         sum += static_cast<double>(samples[i]) * samples[i];
     return std::sqrt(sum / static_cast<double>(to - from)) / 32768.0;
 }
+
+double ProcessCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 } // namespace
 
 class TestMusic : public QObject
@@ -43,6 +53,7 @@ class TestMusic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void openReportsFromTheEventLoop();
@@ -57,6 +68,8 @@ private Q_SLOTS:
     void startWhilePlayingLeavesOneDevice();
     void startsOnTheirWayOpenOneDevice();
     void stopCallsOffAStartOnItsWay();
+    void tuneNeverHangsNorSpins_data();
+    void tuneNeverHangsNorSpins();
     void generatedTune();
 
 private:
@@ -66,6 +79,11 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestMusic::initTestCase()
+{
+    SetMediaDevicePlugin(QStringLiteral(QUORVALE_MEDIA_PLUGIN));
+}
 
 void TestMusic::init()
 {
@@ -290,6 +308,78 @@ void TestMusic::stopCallsOffAStartOnItsWay()
     QCOMPARE(g_musicDevice, 0u);
     QCOMPARE(MediaOpenCount(), 1);
     QVERIFY(MediaClose(probe));
+}
+
+void TestMusic::tuneNeverHangsNorSpins_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("plays"); // at the end
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo") << false;
+    QTest::newRow("regular") << QStringLiteral("regular") << true;
+    QTest::newRow("overwritten with text while playing") << QStringLiteral("text") << false;
+    QTest::newRow("emptied while playing") << QStringLiteral("emptied") << false;
+}
+
+// Whatever is put in the tune's place, the event loop keeps turning, the process comes
+// back to idle and never holds more than one device.
+void TestMusic::tuneNeverHangsNorSpins()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, plays);
+
+    const bool whilePlaying = kind == QLatin1String("text") || kind == QLatin1String("emptied");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(tunePath()).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, tunePath()));
+    } else {
+        putTune(QStringLiteral(QUORVALE_TUNE));
+    }
+
+    int ticks = 0;
+    int mostDevices = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, this, [&] {
+        ++ticks;
+        mostDevices = std::max(mostDevices, MediaOpenCount());
+    });
+    heartbeat.start(20);
+
+    StartMusic();
+    if (whilePlaying) {
+        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+        QFile tune(tunePath()); // the same file, written in place
+        QVERIFY(tune.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (kind == QLatin1String("text"))
+            QVERIFY(tune.write("[Music]\nvalues=1\n") > 0);
+        tune.close();
+    }
+    if (plays)
+        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kSettleMs);
+
+    // A short look at the processor time: far below a busy core (a spinning player took
+    // most of one), with a wide margin for a loaded machine.
+    const int ticksBefore = ticks;
+    const double cpuBefore = ProcessCpuSeconds();
+    QTest::qWait(1000);
+    const double busy = ProcessCpuSeconds() - cpuBefore;
+    QVERIFY2(busy < 0.3, qPrintable(QStringLiteral("%1 s of processor time in 1 s").arg(busy)));
+    QVERIFY2(ticks - ticksBefore >= 10, qPrintable(QString::number(ticks - ticksBefore)));
+    QCOMPARE(musicPlaying(), plays);
+    QVERIFY(mostDevices <= 1);
+
+    // A start after the breakdown tries again.
+    if (whilePlaying) {
+        putTune(QStringLiteral(QUORVALE_TUNE));
+        StartMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+        QCOMPARE(MediaOpenCount(), 1);
+    }
 }
 
 // The tune as it ships: decodable, 30 to 90 seconds, clear of full scale, moderately

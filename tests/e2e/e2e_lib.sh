@@ -66,6 +66,10 @@ copy_program() { # PROGRAM FOLDER
     local name
     mkdir -p "$2/background"
     cp "$1" "$2/quorvale"
+    # The music plays through a plugin that the program looks for beside itself.
+    if [[ -f $(dirname "$1")/libquorvale_media_device.so ]]; then
+        cp "$(dirname "$1")/libquorvale_media_device.so" "$2/"
+    fi
     for name in main 0 1 2 3 4 5 6 7 8 9; do
         : >"$2/background/$name.jpg"
     done

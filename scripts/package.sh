@@ -9,9 +9,13 @@ build=${QUORVALE_PACKAGE_BUILD:-$root/build-package}
 dist=$root/dist
 "$root/scripts/install-deps.sh" package
 
-# Debian's hardening flags, less -g: the package is stripped, so debug info only costs
-# build time. Taken in the source folder, so file names in the program are relative to it.
-flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"); }
+# Debian's hardening flags, less -g and the source-path map: the package is stripped and
+# holds no source paths, so both would only cost build time and ccache hits from checkouts
+# in other folders.
+flags() {
+    DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" \
+        DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"
+}
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -46,7 +46,7 @@ done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-lintian --info "$deb" >"$log" 2>&1 || status=$?
+lintian "$deb" >"$log" 2>&1 || status=$?
 grep -E '^[EW]: ' "$log" || true
 errors=$(grep -c '^E: ' "$log" || true)
 if [[ $errors -gt 0 ]]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program needs to build and run ("run") or to
-# build and pass its tests ("test"). Only missing packages are fetched.
+# Installs the Debian 12 packages the program needs to build and run ("run"), to build
+# its Debian package ("package") or to build and pass its tests ("test"). Only missing
+# packages are fetched.
 set -euo pipefail
 
 mode=${1:-run}
@@ -12,9 +13,12 @@ runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-
          qt6-translations-l10n xdg-utils lame)
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
          openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file
-         poppler-utils)
+         poppler-utils dpkg-dev lintian)
+# CPack's Debian generator finds the package's library dependencies with dpkg-shlibdeps.
+packaging=(dpkg-dev)
 
 packages=("${runtime[@]}")
+[ "$mode" = package ] && packages+=("${packaging[@]}")
 [ "$mode" = test ] && packages+=("${testing[@]}")
 
 as_root() {

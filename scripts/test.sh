@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a plain build
-# and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and once under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the Debian
+# package and checks it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -20,3 +21,9 @@ echo "== tests =="
 run_suite "$root/build" -DQUORVALE_BUILD_TESTS=ON -DQUORVALE_SANITIZE=OFF
 echo "== tests under the sanitizers =="
 ASAN_OPTIONS=detect_leaks=0 run_suite "$root/build-asan" -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_TESTS=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+
+# The Debian package: a release build of the program, lintian and the package's contents.
+if command -v dpkg-deb >/dev/null && command -v lintian >/dev/null; then
+    echo "== Debian package =="
+    "$root/tests/package/check_package.sh"
+fi

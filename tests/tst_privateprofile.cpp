@@ -1,5 +1,5 @@
-#include "TestFiles.h"
 #include "PrivateProfile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,9 +384,20 @@ void TestPrivateProfile::strangeFiles_data()
         << Entry::File << QByteArray("[A]\rk=5") << QByteArray("5")
         << QByteArray("[A]\rk=5\rj=1\r");
     const QByteArray flood(CPrivateProfile::kMaxFileSize - 8, '\n');
-    QTest::newRow("blank lines up to the size limit")
-        << Entry::File << flood + QByteArray("[A]\nk=5\n") << QByteArray("5")
-        << flood + QByteArray("[A]\nk=5\nj=1\n");
+    // A write never makes a file that would no longer be read.
+    QTest::newRow("write grows it to the size limit")
+        << Entry::File << flood.mid(4) + QByteArray("[A]\nk=5\n") << QByteArray("5")
+        << flood.mid(4) + QByteArray("[A]\nk=5\nj=1\n");
+    QTest::newRow("write would grow it past the size limit")
+        << Entry::File << flood.mid(3) + QByteArray("[A]\nk=5\n") << QByteArray("5") << refused;
+    QTest::newRow("at the size limit, write would grow it")
+        << Entry::File << flood + QByteArray("[A]\nk=5\n") << QByteArray("5") << refused;
+    QTest::newRow("UTF-16 write would grow it past the size limit")
+        << Entry::File
+        << utf16(QStringLiteral("[A]\r\nk=5\r\n") +
+                     QString((CPrivateProfile::kMaxFileSize - 2) / 2 - 10, QLatin1Char(';')),
+                 true)
+        << QByteArray("5") << refused;
     QTest::newRow("one byte beyond the size limit")
         << Entry::File << flood + QByteArray("\n[A]\nk=5\n") << def << refused;
     QTest::newRow("two megabytes of blank lines")
@@ -410,10 +421,18 @@ void TestPrivateProfile::strangeFiles()
     const QString path = dir.filePath(QStringLiteral("set.ini"));
     const QByteArray native = QFile::encodeName(path);
     switch (entry) {
-    case Entry::File: writeFile(path, content); break;
-    case Entry::Fifo: QCOMPARE(::mkfifo(native.constData(), 0600), 0); break;
-    case Entry::LinkToDevZero: QCOMPARE(::symlink("/dev/zero", native.constData()), 0); break;
-    case Entry::Directory: QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("set.ini"))); break;
+    case Entry::File:
+        writeFile(path, content);
+        break;
+    case Entry::Fifo:
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        break;
+    case Entry::LinkToDevZero:
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+        break;
+    case Entry::Directory:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("set.ini")));
+        break;
     }
     const auto before = snapshot(dir.path());
 
@@ -425,7 +444,9 @@ void TestPrivateProfile::strangeFiles()
     else
         QCOMPARE(snapshot(dir.path()), before);
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     QCOMPARE(::lstat(native.constData(), &info), 0);
     QCOMPARE(S_ISFIFO(info.st_mode), entry == Entry::Fifo);
     QCOMPARE(S_ISLNK(info.st_mode), entry == Entry::LinkToDevZero);

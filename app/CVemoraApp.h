@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "ScreenScale.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ private:
     // The view's initial update, after the frame is fitted to it.
     void InitialUpdate();
 
+    ScreenScale m_screenScale; // before the application, which reads the scale it sets
     QApplication m_application;
     AppSettings m_settings;
     std::unique_ptr<CVemoraDoc> m_document;

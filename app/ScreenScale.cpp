@@ -68,7 +68,7 @@ QSize XScreenWorkArea()
                 xcb_get_property_value_length(property.reply) >= 16) {
                 const auto* values =
                     static_cast<const quint32*>(xcb_get_property_value(property.reply));
-                const QSize work(int(values[2]), int(values[3]));
+                const QSize work{static_cast<int>(values[2]), static_cast<int>(values[3])};
                 if (!work.isEmpty())
                     area = area.boundedTo(work);
             }

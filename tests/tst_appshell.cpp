@@ -44,8 +44,6 @@ private Q_SLOTS:
     void clientGeometry();
     void scaleForSmallScreens_data();
     void scaleForSmallScreens();
-    void messageBoxShowsItsWholeCaption_data();
-    void messageBoxShowsItsWholeCaption();
     void frameHasCaptionMenusAndNoBars();
     void menuItems_data();
     void menuItems();
@@ -56,6 +54,9 @@ private Q_SLOTS:
     void aboutBoxNamesProgramAndVersion();
     void qtsOwnTextsAreChinese();
     void chromeDrawsInTheClearSans();
+    // Last: a box over the frame moves the offscreen platform's window frame.
+    void messageBoxShowsItsWholeCaption_data();
+    void messageBoxShowsItsWholeCaption();
 
 private:
     CMainFrame& frame() { return *m_app.mainFrame(); }

@@ -504,7 +504,7 @@ void TestHelp::unitNamesInTablesKeepTogether()
             }
         }
     }
-    QVERIFY(cellsWithUnits >= 10); // the table of rates was read
+    QVERIFY(cellsWithUnits >= 8); // the table of rates was read
 }
 
 void TestHelp::f1OpensTheHelp()

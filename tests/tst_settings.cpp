@@ -412,7 +412,11 @@ void TestSettings::saveStaysWithinTheReadLimit_data()
 
     // A comment as long as the rest allows, so the file ends at the given size.
     const auto padded = [](const QByteArray& keys, qint64 size) {
-        return keys + ';' + QByteArray(size - keys.size() - 2, 'x') + '\n';
+        QByteArray file = keys;
+        file += ';';
+        file += QByteArray(size - keys.size() - 2, 'x');
+        file += '\n';
+        return file;
     };
     const qint64 limit = CPrivateProfile::kMaxFileSize;
     QTest::newRow("keys to add would pass the limit")

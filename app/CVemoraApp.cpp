@@ -14,10 +14,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-CVemoraApp::CVemoraApp(int& argc, char** argv)
-    : m_screenScale(CMainFrame::kFrameSize), m_application(argc, argv)
+CVemoraApp::CVemoraApp(int& argc, char** argv) : m_application(argc, argv)
 {
-    m_screenScale.Release();
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVALE_VERSION));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppSettings.h"
-#include "ScreenScale.h"
 
 #include <QApplication>
 
@@ -33,7 +32,6 @@ private:
     // The view's initial update, after the frame is fitted to it.
     void InitialUpdate();
 
-    ScreenScale m_screenScale; // before the application, which reads the scale it sets
     QApplication m_application;
     AppSettings m_settings;
     std::unique_ptr<CVemoraDoc> m_document;

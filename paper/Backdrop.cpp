@@ -65,19 +65,9 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
         render(painter, whole);
         m_stale = QRegion();
     }
-    QPainter painter(&target);
-    if (target.devicePixelRatioF() != 1.0) {
-        // Drawn smaller on a small screen (see ScreenScale): filtered, so that thin lines
-        // such as the answer boxes' underlines grow faint instead of dropping out, and
-        // whole, so that the filter reads the same neighbours at every partial update.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRegion(exposed);
-        painter.drawImage(QPoint(0, 0), m_image);
-        return;
-    }
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
-    painter.drawImage(area.topLeft(), m_image, area);
+    QPainter(&target).drawImage(area.topLeft(), m_image, area);
 }
 
 QString BackgroundPicturePath(int index)

@@ -6,11 +6,10 @@ set -euo pipefail
 mode=${1:-run}
 
 # lame is a build tool: the background tune is synthesised and encoded at build time.
-# libxcb1-dev: on a small screen the program reads its size before Qt starts.
 runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-dev
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
-         qt6-translations-l10n xdg-utils lame libxcb1-dev)
+         qt6-translations-l10n xdg-utils lame)
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
          openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file)
 

@@ -5,7 +5,6 @@
 #include "CVemoraApp.h"
 #include "CVemoraView.h"
 #include "MessageBox.h"
-#include "ScreenScale.h"
 #include "TestFiles.h"
 #include "WidgetMessageBox.h"
 
@@ -19,10 +18,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -42,8 +41,6 @@ private Q_SLOTS:
     void centredOrigin();
     void clientGeometry_data();
     void clientGeometry();
-    void scaleForSmallScreens_data();
-    void scaleForSmallScreens();
     void frameHasCaptionMenusAndNoBars();
     void menuItems_data();
     void menuItems();
@@ -95,12 +92,12 @@ void TestAppShell::clientGeometry_data()
 
     const QSize form(1000, 772); // the form and a menu bar of 22 pixels
     const QMargins openbox(1, 20, 1, 5);
-    QTest::newRow("no window manager")
-        << QSize(1366, 768) << QMargins() << form << QRect(171, 0, 1000, 768);
+    QTest::newRow("no window manager") << QSize(1366, 768) << QMargins() << form
+                                       << QRect(171, 0, 1000, 768);
     QTest::newRow("openbox, 1366x768, bottom edge on the screen")
         << QSize(1366, 768) << openbox << form << QRect(172, 20, 1000, 743);
-    QTest::newRow("openbox, 1024x768")
-        << QSize(1024, 768) << openbox << form << QRect(1, 20, 1000, 743);
+    QTest::newRow("openbox, 1024x768") << QSize(1024, 768) << openbox << form
+                                       << QRect(1, 20, 1000, 743);
     QTest::newRow("thick frame, 1920x1080")
         << QSize(1920, 1080) << QMargins(4, 30, 4, 4) << form << QRect(452, 186, 1000, 734);
     QTest::newRow("800x600, beyond the edges")
@@ -120,42 +117,13 @@ void TestAppShell::clientGeometry()
     QCOMPARE(CMainFrame::ClientGeometry(screen, frame, largest), client);
 }
 
-void TestAppShell::scaleForSmallScreens_data()
-{
-    QTest::addColumn<QSize>("available");
-    QTest::addColumn<double>("scale");
-    QTest::newRow("1920x1080 fits") << QSize(1920, 1080) << 1.0;
-    QTest::newRow("1366x768 fits") << QSize(1366, 768) << 1.0;
-    QTest::newRow("1024x768 fits exactly") << QSize(1024, 768) << 1.0;
-    QTest::newRow("unknown screen") << QSize() << 1.0;
-    QTest::newRow("1024x600: height decides") << QSize(1024, 600) << 600.0 / 768;
-    QTest::newRow("800x600") << QSize(800, 600) << 0.78125;
-    QTest::newRow("1280x720") << QSize(1280, 720) << 0.9375;
-    QTest::newRow("one row short: a step down") << QSize(1366, 767) << 63.0 / 64;
-    QTest::newRow("a panel takes 27 rows") << QSize(1366, 741) << 61.0 / 64;
-    QTest::newRow("narrow: width decides") << QSize(900, 1080) << 56.0 / 64;
-}
-
-// The largest step of 1/64 at which the frame fits, never beyond the screen.
-void TestAppShell::scaleForSmallScreens()
-{
-    QFETCH(QSize, available);
-    QFETCH(double, scale);
-    const double factor = ScaleToFit(available, CMainFrame::kFrameSize);
-    QCOMPARE(factor, scale);
-    if (!available.isEmpty()) {
-        QVERIFY(CMainFrame::kFrameSize.width() * factor <= available.width());
-        QVERIFY(CMainFrame::kFrameSize.height() * factor <= available.height());
-    }
-}
-
 void TestAppShell::messageBoxShowsItsWholeCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::newRow("time is up") << QStringLiteral("Quorvale") << QStringLiteral("答题时间到了！");
-    QTest::newRow("picture error") << QStringLiteral("CPicture Error")
-                                   << QStringLiteral("无法打开图片文件“a.jpg”：文件不存在。");
+    QTest::newRow("picture error")
+        << QStringLiteral("CPicture Error") << QStringLiteral("无法打开图片文件“a.jpg”：文件不存在。");
 }
 
 // However short the text, the box is wide enough for its caption in a bold title font
@@ -218,16 +186,11 @@ void TestAppShell::menuItems_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("title"); // the paper it deals, if any
     const QString exam = QStringLiteral("考试(&V)");
-    QTest::newRow("currency") << exam << QStringLiteral("货币单位换算")
-                              << QStringLiteral("货币单位换算评测题");
-    QTest::newRow("length") << exam << QStringLiteral("长度单位换算")
-                            << QStringLiteral("长度单位换算评测题");
-    QTest::newRow("area") << exam << QStringLiteral("面积单位换算")
-                          << QStringLiteral("面积单位换算评测题");
-    QTest::newRow("volume") << exam << QStringLiteral("体积单位换算")
-                            << QStringLiteral("体积单位换算评测题");
-    QTest::newRow("weight") << exam << QStringLiteral("重量单位换算")
-                            << QStringLiteral("重量单位换算评测题");
+    QTest::newRow("currency") << exam << QStringLiteral("货币单位换算") << QStringLiteral("货币单位换算评测题");
+    QTest::newRow("length") << exam << QStringLiteral("长度单位换算") << QStringLiteral("长度单位换算评测题");
+    QTest::newRow("area") << exam << QStringLiteral("面积单位换算") << QStringLiteral("面积单位换算评测题");
+    QTest::newRow("volume") << exam << QStringLiteral("体积单位换算") << QStringLiteral("体积单位换算评测题");
+    QTest::newRow("weight") << exam << QStringLiteral("重量单位换算") << QStringLiteral("重量单位换算评测题");
     const QString settings = QStringLiteral("参数设置(&S)");
     QTest::newRow("time") << settings << QStringLiteral("考试时间设置(&B)") << QString();
     QTest::newRow("background") << settings << QStringLiteral("背景设置(C)") << QString();

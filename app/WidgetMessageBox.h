@@ -8,5 +8,8 @@ class QWidget;
 // window, else none.
 QWidget* MessageBoxOwner();
 
+// The least width of a box whose title bar shows the whole caption.
+int MessageBoxMinimumWidth(const QString& caption);
+
 // Shows a message box as a modal window over its owner.
 void ShowWidgetMessageBox(const MessageBoxRequest& request);

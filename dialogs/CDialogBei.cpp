@@ -8,22 +8,14 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-// Looked up without opening: a FIFO in a picture's place must not stall a paint.
-// Whatever fails here is what the picture loader reports in a box.
-bool PictureFileUsable(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
-}
-} // namespace
+#include <sys/stat.h>
 
 CDialogBei::CDialogBei(AppSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
@@ -52,19 +44,17 @@ CDialogBei::CDialogBei(AppSettings& settings, QWidget* parent)
     m_picList->setGeometry(listArea.x(), listArea.y(), listArea.width(),
                            m_picList->sizeHint().height());
 
-    m_autoRotate = new QRadioButton(QStringLiteral("自动轮换"), this);
-    m_autoRotate->setGeometry(DialogUnitsToPixels(16, 22, 103, 13));
-    m_fixedPicture = new QRadioButton(QStringLiteral("指定背景图"), this);
-    m_fixedPicture->setGeometry(DialogUnitsToPixels(16, 37, 103, 13));
+    m_autoRotate =
+        AddRadioButton(this, QStringLiteral("自动轮换"), DialogUnitsToPixels(16, 22, 103, 13));
+    m_fixedPicture =
+        AddRadioButton(this, QStringLiteral("指定背景图"), DialogUnitsToPixels(16, 37, 103, 13));
 
     m_preview =
         AddGroupBox(this, QStringLiteral("背景图预览"), DialogUnitsToPixels(133, 7, 225, 141));
 
     AddGroupBox(this, QStringLiteral("背景音乐开关"), DialogUnitsToPixels(7, 92, 122, 55));
-    m_musicOn = new QRadioButton(QStringLiteral("开"), this);
-    m_musicOn->setGeometry(DialogUnitsToPixels(18, 112, 43, 13));
-    m_musicOff = new QRadioButton(QStringLiteral("关"), this);
-    m_musicOff->setGeometry(DialogUnitsToPixels(65, 112, 43, 13));
+    m_musicOn = AddRadioButton(this, QStringLiteral("开"), DialogUnitsToPixels(18, 112, 43, 13));
+    m_musicOff = AddRadioButton(this, QStringLiteral("关"), DialogUnitsToPixels(65, 112, 43, 13));
 
     // Siblings on one dialog, so each pair needs its own group to exclude only its partner.
     auto* pictureMode = new QButtonGroup(this);
@@ -145,14 +135,41 @@ void CDialogBei::ReportUnreadablePicture()
 {
     // Said once per choice, here and never from a paint: a box over the preview makes
     // it paint again, and a box from the paint would bring the next box without end.
-    const int index = SelectedPicture();
+    UpdatePreviewPicture(CPicture::Failures::Reported);
+}
+
+CDialogBei::FileVersion CDialogBei::VersionOf(int index)
+{
+    FileVersion version;
+    version.index = index;
     if (index < 0)
+        return version;
+    // Looked up without opening: a FIFO in a picture's place must not stall a paint.
+    struct stat info = {};
+    if (::stat(QFile::encodeName(BackgroundPicturePath(index)).constData(), &info) != 0)
+        return version;
+    version.exists = true;
+    version.device = info.st_dev;
+    version.inode = info.st_ino;
+    version.size = info.st_size;
+    version.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    version.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return version;
+}
+
+void CDialogBei::UpdatePreviewPicture(CPicture::Failures failures)
+{
+    const FileVersion version = VersionOf(SelectedPicture());
+    const bool report = failures == CPicture::Failures::Reported;
+    // A silent load that failed has not told the user yet; a good one has nothing to tell.
+    if (version == m_pictureVersion && (!report || m_versionReported || m_picture.HasPicture()))
         return;
-    const QString path = BackgroundPicturePath(index);
-    if (!PictureFileUsable(path)) {
-        CPicture loader;
-        loader.LoadFromFile(path); // shows the loader's own box naming the file
-    }
+    m_pictureVersion = version;
+    m_versionReported = report;
+    if (version.index < 0)
+        m_picture.Free();
+    else
+        m_picture.LoadFromFile(BackgroundPicturePath(version.index), failures);
 }
 
 void CDialogBei::showEvent(QShowEvent* e)
@@ -174,20 +191,15 @@ void CDialogBei::OnPaint()
 {
     QPainter painter(this);
     const QRect rc = PreviewRect();
-    const int index = SelectedPicture();
-    if (index < 0) {
+    if (SelectedPicture() < 0) {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(QColor(kPlainBackground));
         painter.drawRect(rc.adjusted(0, 0, -1, -1));
         return;
     }
-    // Decoded afresh on every paint, so a picture file replaced meanwhile shows as it
-    // is now. One that cannot be read was reported when it was chosen, and the loader
-    // is not asked again here, lest it report it again; the preview stays undrawn.
-    const QString path = BackgroundPicturePath(index);
-    if (!PictureFileUsable(path))
-        return;
-    CPicture picture;
-    if (picture.LoadFromFile(path))
-        picture.Draw(&painter, rc);
+    // The file is looked at on every paint, so a picture replaced meanwhile shows as it
+    // is now; it is decoded again only when it has changed. One that cannot be read was
+    // reported when it was chosen and is not reported here; the preview stays undrawn.
+    UpdatePreviewPicture(CPicture::Failures::Silent);
+    m_picture.Draw(&painter, rc);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CPicture.h"
+
 #include <QDialog>
 #include <QRgb>
 
@@ -42,6 +44,8 @@ public:
     QRect PreviewRect() const;
     // The picture number of the selected item; -1 for "无背景" or no selection.
     int SelectedPicture() const;
+    // The picture the preview shows, decoded once per choice and per version of its file.
+    const CPicture& previewPicture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -55,6 +59,24 @@ private:
     void OnMusicOff();
     void OnPaint();
     void ReportUnreadablePicture();
+    // Makes m_picture the selected picture as its file stands now, decoding only when
+    // the choice or the file has changed since the last decode. Failures are told in a
+    // box only when asked, and then once per choice and file version.
+    void UpdatePreviewPicture(CPicture::Failures failures);
+
+    // What tells one version of a picture file from another without opening it.
+    struct FileVersion
+    {
+        int index = -2; // the choice decoded; -2: none yet
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;  // nanoseconds
+        friend bool operator==(const FileVersion&, const FileVersion&) = default;
+    };
+    static FileVersion VersionOf(int index);
 
     AppSettings& m_settings;
     QPushButton* m_okButton = nullptr;
@@ -66,4 +88,7 @@ private:
     QRadioButton* m_musicOn = nullptr;
     QRadioButton* m_musicOff = nullptr;
     bool m_shownOnce = false;
+    CPicture m_picture;
+    FileVersion m_pictureVersion;   // of the file m_picture was last loaded from
+    bool m_versionReported = false; // whether that load could tell its failure
 };

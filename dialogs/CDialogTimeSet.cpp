@@ -26,10 +26,8 @@ CDialogTimeSet::CDialogTimeSet(AppSettings& settings, QWidget* parent)
     m_cancelButton->setGeometry(DialogUnitsToPixels(143, 125, 50, 14));
 
     AddGroupBox(this, QStringLiteral("答题是否有时间设置"), DialogUnitsToPixels(7, 7, 238, 41));
-    m_timerYes = new QRadioButton(QStringLiteral("是"), this);
-    m_timerYes->setGeometry(DialogUnitsToPixels(47, 22, 74, 15));
-    m_timerNo = new QRadioButton(QStringLiteral("否"), this);
-    m_timerNo->setGeometry(DialogUnitsToPixels(133, 21, 86, 15));
+    m_timerYes = AddRadioButton(this, QStringLiteral("是"), DialogUnitsToPixels(47, 22, 74, 15));
+    m_timerNo = AddRadioButton(this, QStringLiteral("否"), DialogUnitsToPixels(133, 21, 86, 15));
 
     AddGroupBox(this, QStringLiteral("时间设定"), DialogUnitsToPixels(7, 51, 238, 72));
     m_minutesSlider = new QSlider(Qt::Horizontal, this);

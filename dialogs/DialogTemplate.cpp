@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -38,6 +39,24 @@ QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect)
         box->setStyle(frameStyle);
     box->setGeometry(rect);
     return box;
+}
+
+namespace {
+class TemplateRadioButton final : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+} // namespace
+
+QRadioButton* AddRadioButton(QWidget* dialog, const QString& text, const QRect& rect)
+{
+    auto* button = new TemplateRadioButton(text, dialog);
+    button->setGeometry(rect);
+    return button;
 }
 
 bool SaveSettingsOrTell(const AppSettings& settings)

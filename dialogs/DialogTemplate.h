@@ -8,6 +8,7 @@
 
 struct AppSettings;
 class QGroupBox;
+class QRadioButton;
 class QWidget;
 
 // What the two settings dialogs share: their templates' font, frame, dialog units and
@@ -30,6 +31,10 @@ inline QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
 // inside, so what the dialog paints beneath it shows true to colour (the application's
 // style would lay a tint over it).
 QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect);
+
+// A radio button that, like the platform's, takes a click anywhere in its rectangle,
+// not only on its circle and text.
+QRadioButton* AddRadioButton(QWidget* dialog, const QString& text, const QRect& rect);
 
 // Saves the whole settings file. When that fails the user is told once, and why; the
 // values in memory stand for this run either way.

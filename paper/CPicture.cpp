@@ -58,14 +58,14 @@ struct FileHandle
 };
 } // namespace
 
-bool CPicture::LoadFromFile(const QString& path)
+bool CPicture::LoadFromFile(const QString& path, Failures failures)
 {
-    return Load(path, true, true);
+    return Load(path, failures, true);
 }
 
 bool CPicture::PrepareFile(const QString& path)
 {
-    const bool openable = Load(path, true, false);
+    const bool openable = Load(path, Failures::Reported, false);
     if (openable)
         m_prepared = path;
     return openable;
@@ -74,40 +74,37 @@ bool CPicture::PrepareFile(const QString& path)
 bool CPicture::DecodePrepared()
 {
     const QString path = std::exchange(m_prepared, QString());
-    return !path.isEmpty() && Load(path, false, true);
+    return !path.isEmpty() && Load(path, Failures::Silent, true);
 }
 
-bool CPicture::Load(const QString& path, bool reportOpenErrors, bool decode)
+bool CPicture::Load(const QString& path, Failures failures, bool decode)
 {
     Free();
-    const auto ReportUnopenable = [reportOpenErrors](const QString& file, const QString& reason) {
-        if (reportOpenErrors)
-            ::ReportUnopenable(file, reason);
+    const bool report = failures == Failures::Reported;
+    const auto unopenable = [&](const QString& reason) {
+        if (report)
+            ReportUnopenable(path, reason);
+        return false;
     };
 
     // Non-blocking, so that a FIFO put in a picture's place cannot stall the program;
     // the type is checked on the opened file, so it cannot change after the check.
     const FileHandle file{
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) {
-        ReportUnopenable(path, OpenErrorReason(errno));
-        return false;
-    }
+    if (file.fd < 0)
+        return unopenable(OpenErrorReason(errno));
     struct stat info = {};
-    if (::fstat(file.fd, &info) != 0) {
-        ReportUnopenable(path, OpenErrorReason(errno));
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ReportUnopenable(path, QStringLiteral("这是一个文件夹，不是图片文件"));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ReportUnopenable(path, QStringLiteral("这不是一个普通文件"));
-        return false;
-    }
-    // Empty and oversized files count as undecodable: nothing to say, nothing held.
-    if (info.st_size <= 0 || info.st_size > kMaxFileSize)
+    if (::fstat(file.fd, &info) != 0)
+        return unopenable(OpenErrorReason(errno));
+    if (S_ISDIR(info.st_mode))
+        return unopenable(QStringLiteral("这是一个文件夹，不是图片文件"));
+    if (!S_ISREG(info.st_mode))
+        return unopenable(QStringLiteral("这不是一个普通文件"));
+    if (info.st_size > kMaxFileSize)
+        return unopenable(QStringLiteral("文件太大（超过 %1 MB），不能作为背景图片")
+                              .arg(kMaxFileSize / (1024 * 1024)));
+    // An empty file counts as undecodable: nothing to say, nothing held.
+    if (info.st_size <= 0)
         return !decode; // opened fine: the decoding will find nothing to show
     if (!decode)
         return true;
@@ -115,7 +112,8 @@ bool CPicture::Load(const QString& path, bool reportOpenErrors, bool decode)
     const auto size = static_cast<std::size_t>(info.st_size);
     const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
     if (!bytes) {
-        ShowPictureError(QStringLiteral("Can not allocate enough memory\t"));
+        if (report)
+            ShowPictureError(QStringLiteral("Can not allocate enough memory\t"));
         return false;
     }
     std::size_t got = 0;
@@ -129,15 +127,17 @@ bool CPicture::Load(const QString& path, bool reportOpenErrors, bool decode)
     }
     if (got == 0)
         return false;
-    return LoadFromMemory(QByteArray::fromRawData(bytes.get(), static_cast<qsizetype>(got)));
+    return LoadFromMemory(QByteArray::fromRawData(bytes.get(), static_cast<qsizetype>(got)),
+                          failures);
 }
 
-bool CPicture::LoadFromMemory(const QByteArray& data)
+bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
 {
     static const bool jpegReaderPresent =
         QImageReader::supportedImageFormats().contains(QByteArrayLiteral("jpeg"));
     if (!jpegReaderPresent) {
-        ShowPictureError(QStringLiteral("IPicture interface is not supported\t"));
+        if (failures == Failures::Reported)
+            ShowPictureError(QStringLiteral("IPicture interface is not supported\t"));
         return false;
     }
 
@@ -149,6 +149,7 @@ bool CPicture::LoadFromMemory(const QByteArray& data)
     // picture is refused before anything is allocated for it.
     QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
     reader.setAutoDetectImageFormat(false);
+    ++m_decodes;
     QImage picture = reader.read();
     if (picture.isNull())
         return false;

@@ -21,9 +21,18 @@ public:
     CPicture(const CPicture&) = delete;
     CPicture& operator=(const CPicture&) = delete;
 
+    // Whether a file that cannot be opened is told in a box. A paint says nothing: a box
+    // over the picture would make it paint again, and so bring the next box.
+    enum class Failures
+    {
+        Reported,
+        Silent
+    };
+
     // Replaces the content with the JPEG picture in the file. True exactly when a
-    // picture is held afterwards; a file that cannot be opened is reported in a box.
-    bool LoadFromFile(const QString& path);
+    // picture is held afterwards; a file that cannot be opened (missing, a folder, not
+    // a regular file, too large) is reported in a box unless asked to be silent.
+    bool LoadFromFile(const QString& path, Failures failures = Failures::Reported);
     // What LoadFromFile checks and reports before it decodes, at the same moment, but
     // the decoding waits for DecodePrepared (until then nothing is held). True when
     // the file can be opened.
@@ -34,15 +43,19 @@ public:
     bool HasPrepared() const { return !m_prepared.isEmpty(); }
     void Free();
     bool HasPicture() const { return !m_picture.isNull(); }
+    // How many times this object has run the decoder, so that a caller that keeps one
+    // picture can be held to decoding it once.
+    int DecodeCount() const { return m_decodes; }
     // The whole picture stretched into exactly rect. False without a painter or picture.
     bool Draw(QPainter* painter, const QRect& rect) const;
 
 private:
-    bool Load(const QString& path, bool reportOpenErrors, bool decode);
-    bool LoadFromMemory(const QByteArray& data);
+    bool Load(const QString& path, Failures failures, bool decode);
+    bool LoadFromMemory(const QByteArray& data, Failures failures);
 
     QString m_prepared; // a file checked and not decoded yet
 
     QImage m_picture;
+    int m_decodes = 0;
     mutable QImage m_scaled; // m_picture at the size of the last target
 };

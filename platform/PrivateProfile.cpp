@@ -379,7 +379,10 @@ bool CPrivateProfile::Save(const QString& path) const
     const State target = statState(QFile::encodeName(path), info);
     if (target == State::Unreadable || (target == State::Read && !QFileInfo(path).isWritable()))
         return false;
-    return replaceFile(path, Encoded());
+    const QByteArray content = Encoded();
+    if (content.size() > kMaxFileSize)
+        return false; // it would be refused at the next reading, and every save after
+    return replaceFile(path, content);
 }
 
 QByteArray GetPrivateProfileString(const QByteArray& section, const QByteArray& key,

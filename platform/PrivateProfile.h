@@ -22,6 +22,7 @@
 //
 // Only regular files of at most kMaxFileSize bytes are read: anything else (a pipe,
 // a device, a huge file) counts as unreadable, reads as empty and is never replaced.
+// Nor is a file ever written larger than that.
 class CPrivateProfile final
 {
 public:
@@ -46,8 +47,12 @@ public:
     // would read back as other lines or other names.
     bool SetString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
+    // The size in bytes of the file a save would write.
+    qint64 SavedSize() const { return Encoded().size(); }
+
     // Replaces the file at path with the text, in the encoding it was read with. False
-    // when that failed or the existing file may not be replaced; it is then unchanged.
+    // when that failed, the existing file may not be replaced, or the text has grown
+    // past kMaxFileSize (a file that would no longer be read); it is then unchanged.
     bool Save(const QString& path) const;
 
 private:

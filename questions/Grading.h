@@ -6,10 +6,10 @@
 // value by strictly less than this, on either side.
 constexpr double kAnswerTolerance = 0.00001;
 
-// What the grading reads from a box: the text in Unicode compatibility form, so
-// that digits, point, signs and spaces typed in an input method's full-width mode
-// count as their ASCII forms; blanks trimmed; then the leading decimal number as
-// atof reads it, nothing readable being 0.
+// What the grading reads from a box: the full-width forms an input method types
+// (U+FF01..U+FF5E) and the ideographic space count as their ASCII forms; then the
+// leading decimal number as atof reads it, nothing readable being 0. No other
+// character is folded: superscripts, circled digits and fractions end the number.
 double TypedValue(const QString& typed);
 
 // Compares the typed value with the expected one within the tolerance.

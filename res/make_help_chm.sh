@@ -36,5 +36,18 @@ cp "$src"/*.html "$src"/*.css "$src/help.hhc" "$src/help.hhp" "$work/"
     cat "$work/chmcmd.log" >&2
     exit 1
 }
-cp "$work/help.chm" "$res/help.chm"
+# chmcmd stamps the time of compiling into the file header (4 bytes at offset 16) and into
+# the #SYSTEM record of code 10 (4 bytes, just before the record of code 9 that names the
+# "HHA Version"). Both are set to zero, so that the same pages always give the same bytes.
+chm=$work/help.chm
+zero_at() { printf '\0\0\0\0' | dd of="$chm" bs=1 seek="$1" count=4 conv=notrunc status=none; }
+hha=$(grep -obUa 'HHA Version' "$chm" | head -1 | cut -d: -f1)
+record=$((hha - 12))
+if [[ -z $hha || $(od -An -tx1 -j "$record" -N 4 "$chm" | tr -d ' ') != 0a000400 ]]; then
+    echo "help.chm: no time stamp found where chmcmd 3.2.2 puts it" >&2
+    exit 1
+fi
+zero_at 16
+zero_at $((record + 4))
+cp "$chm" "$res/help.chm"
 echo "wrote $res/help.chm"

@@ -1,6 +1,7 @@
 // Synthesises the background tune from its note list into a 16-bit stereo WAV file,
 // which lame then encodes. Four simple instruments made of sine partials under
-// envelopes, a small room reverb, the peak set well below full scale. Plain arithmetic
+// envelopes, a small room reverb, the level set by its measured loudness (a classroom
+// of machines plays it at once) with the peak well below full scale. Plain arithmetic
 // and no randomness, so the same note list gives the same bytes on every build.
 //
 // usage: make_tune NOTES OUTPUT.wav
@@ -22,10 +23,18 @@
 namespace {
 constexpr int kRate = 44100;
 constexpr double kPi = std::numbers::pi;
-// Peak of the finished tune: background music, well clear of full scale.
-constexpr double kPeak = 0.5;
+// Integrated loudness of the finished tune (ITU-R BS.1770, LUFS): quiet background
+// music, as broadcast programmes are levelled.
+constexpr double kLoudness = -23.0;
+// Its sample peak never above this (-7 dBFS), leaving room for the encoder's overshoot
+// below -6 dBFS.
+constexpr double kMaxPeak = 0.4467;
 // The end fades to silence so that the loop's turn is a breath, not a cut.
 constexpr double kEndFade = 0.25;
+// At the start each voice rises from silence, over half a bar for the first voice and a
+// quarter bar more for each later one, so that they come in one after another.
+constexpr double kStartFadeBars = 0.5;
+constexpr double kStartFadeStaggerBars = 0.25;
 
 enum class Instrument
 {
@@ -271,7 +280,8 @@ Sound SoundOf(Instrument instrument, double seconds, int midi)
     return {};
 }
 
-void Render(const Voice& voice, double secondsPerBeat, std::vector<double>& left,
+// fadeIn: seconds over which the voice rises from silence at the start of the tune.
+void Render(const Voice& voice, double secondsPerBeat, double fadeIn, std::vector<double>& left,
             std::vector<double>& right)
 {
     // Constant power across the stereo field.
@@ -303,7 +313,8 @@ void Render(const Voice& voice, double secondsPerBeat, std::vector<double>& left
             }
             const double release =
                 sound.total - t < sound.release ? Rise(sound.total - t, sound.release) : 1.0;
-            value *= velocity * Rise(t, sound.attack) * release;
+            const double entry = Rise(static_cast<double>(first + i) / kRate, fadeIn);
+            value *= velocity * Rise(t, sound.attack) * release * entry;
             left[first + i] += value * toLeft;
             right[first + i] += value * toRight;
         }
@@ -353,6 +364,87 @@ private:
     std::vector<Line> m_allpasses;
 };
 
+// One second-order section, direct form I.
+class Biquad
+{
+public:
+    Biquad(double b0, double b1, double b2, double a1, double a2)
+        : m_b0(b0), m_b1(b1), m_b2(b2), m_a1(a1), m_a2(a2)
+    {
+    }
+    double Process(double x)
+    {
+        const double y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+        m_x2 = m_x1;
+        m_x1 = x;
+        m_y2 = m_y1;
+        m_y1 = y;
+        return y;
+    }
+
+private:
+    double m_b0, m_b1, m_b2, m_a1, m_a2;
+    double m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
+};
+
+// BS.1770's K-weighting at kRate: a high shelf of about +4 dB above 1.5 kHz, then a
+// high-pass at about 38 Hz, designed from their analogue prototypes.
+std::vector<double> KWeighted(const std::vector<double>& samples)
+{
+    const double shelfK = std::tan(kPi * 1681.974450955533 / kRate);
+    const double shelfQ = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    const double shelfA0 = 1 + shelfK / shelfQ + shelfK * shelfK;
+    Biquad shelf((vh + vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0,
+                 2 * (shelfK * shelfK - vh) / shelfA0,
+                 (vh - vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0,
+                 2 * (shelfK * shelfK - 1) / shelfA0,
+                 (1 - shelfK / shelfQ + shelfK * shelfK) / shelfA0);
+    const double passK = std::tan(kPi * 38.13547087602444 / kRate);
+    const double passQ = 0.5003270373238773;
+    const double passA0 = 1 + passK / passQ + passK * passK;
+    Biquad highPass(1, -2, 1, 2 * (passK * passK - 1) / passA0,
+                    (1 - passK / passQ + passK * passK) / passA0);
+    std::vector<double> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = highPass.Process(shelf.Process(samples[i]));
+    return out;
+}
+
+// Integrated loudness in LUFS of a stereo signal, as BS.1770-4 gates it: 400 ms blocks
+// every 100 ms, those below -70 LUFS dropped, then those 10 LU below the rest's mean.
+double IntegratedLoudness(const std::vector<double>& left, const std::vector<double>& right)
+{
+    const std::vector<double> kl = KWeighted(left);
+    const std::vector<double> kr = KWeighted(right);
+    const std::size_t block = kRate * 4 / 10;
+    const std::size_t step = kRate / 10;
+    std::vector<double> powers; // mean square summed over both channels, per block
+    for (std::size_t from = 0; from + block <= kl.size(); from += step) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + block; ++i)
+            sum += kl[i] * kl[i] + kr[i] * kr[i];
+        powers.push_back(sum / block);
+    }
+    const auto loudness = [](double power) { return -0.691 + 10 * std::log10(power); };
+    const auto gatedMean = [&powers, &loudness](double threshold) {
+        double sum = 0;
+        int count = 0;
+        for (double power : powers) {
+            if (power > 0 && loudness(power) > threshold) {
+                sum += power;
+                ++count;
+            }
+        }
+        return count > 0 ? sum / count : 0.0;
+    };
+    const double ungated = gatedMean(-70.0);
+    if (ungated <= 0)
+        return -70.0;
+    return loudness(gatedMean(loudness(ungated) - 10.0));
+}
+
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -400,8 +492,11 @@ int main(int argc, char** argv)
         static_cast<std::size_t>(std::lround(tune.voices.front().length * secondsPerBeat * kRate));
 
     std::vector<double> left(frames, 0.0), right(frames, 0.0);
-    for (const Voice& voice : tune.voices)
-        Render(voice, secondsPerBeat, left, right);
+    const double secondsPerBar = secondsPerBeat * tune.beatsPerBar;
+    for (std::size_t k = 0; k < tune.voices.size(); ++k) {
+        const double fadeIn = (kStartFadeBars + kStartFadeStaggerBars * k) * secondsPerBar;
+        Render(tune.voices[k], secondsPerBeat, fadeIn, left, right);
+    }
 
     Room roomLeft(0), roomRight(23);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -424,9 +519,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_tune: the tune is silent\n");
         return 1;
     }
+    const double loudness = IntegratedLoudness(left, right);
+    const double gain = std::min(std::pow(10.0, (kLoudness - loudness) / 20), kMaxPeak / peak);
     for (std::size_t i = 0; i < frames; ++i) {
-        left[i] *= kPeak / peak;
-        right[i] *= kPeak / peak;
+        left[i] *= gain;
+        right[i] *= gain;
     }
 
     if (!WriteWav(argv[2], left, right)) {

@@ -123,6 +123,10 @@ bool AppSettings::Save(QString* reason) const
     // Nothing changed in the file that is read and written: it is left as it is.
     if (set && !file.modified() && files.read == files.write)
         return true;
+    if (set && file.SavedSize() > CPrivateProfile::kMaxFileSize)
+        return fail(QStringLiteral("设置文件 %1 保存后会超过 1 MB，程序将无法再读取它，"
+                                   "所以没有保存，原有文件保持不变。请删去文件中多余的内容后再试。")
+                        .arg(QDir::toNativeSeparators(files.write)));
     if (files.write != files.read)
         QDir().mkpath(QFileInfo(files.write).path());
     if (!set || !file.Save(files.write))

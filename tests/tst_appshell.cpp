@@ -7,6 +7,7 @@
 #include "CVemoraView.h"
 #include "MessageBox.h"
 #include "TestFiles.h"
+#include "WidgetMessageBox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void chromeDrawsInTheClearSans();
     void afterFirstFrameRunsOnceTheWindowIsExposed_data();
     void afterFirstFrameRunsOnceTheWindowIsExposed();
+    // Last: a box over the frame moves the offscreen platform's window frame.
+    void messageBoxShowsItsWholeCaption_data();
+    void messageBoxShowsItsWholeCaption();
 
 private:
     CMainFrame& frame() { return *m_app.mainFrame(); }
@@ -115,6 +119,35 @@ void TestAppShell::clientGeometry()
     QFETCH(QSize, largest);
     QFETCH(QRect, client);
     QCOMPARE(CMainFrame::ClientGeometry(screen, frame, largest), client);
+}
+
+void TestAppShell::messageBoxShowsItsWholeCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("time is up") << QStringLiteral("Quorvale") << QStringLiteral("答题时间到了！");
+    QTest::newRow("picture error")
+        << QStringLiteral("CPicture Error") << QStringLiteral("无法打开图片文件“a.jpg”：文件不存在。");
+}
+
+// However short the text, the box is wide enough for its caption in a bold title font
+// and the title bar's buttons.
+void TestAppShell::messageBoxShowsItsWholeCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 100;
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->accept();
+        }
+    });
+    ShowWidgetMessageBox(MessageBoxRequest{text, caption, MessageIcon::Information, {}});
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 void TestAppShell::frameHasCaptionMenusAndNoBars()

@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <csignal>
@@ -149,7 +152,8 @@ enum class Unreadable
     Missing,
     Folder,
     Fifo,
-    Empty
+    Empty,
+    Oversized
 };
 
 void makeUnreadable(const ExamEnvironment& env, int index, Unreadable kind)
@@ -168,6 +172,12 @@ void makeUnreadable(const ExamEnvironment& env, int index, Unreadable kind)
     case Unreadable::Empty:
         writeFile(path, QByteArray());
         break;
+    case Unreadable::Oversized: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(CPicture::kMaxFileSize + 1)); // sparse: nothing is really written
+        break;
+    }
     }
 }
 
@@ -229,11 +239,14 @@ private Q_SLOTS:
     void musicClicks();
     void preview_data();
     void preview();
-    void previewReadsFileOnEveryPaint();
+    void previewDecodesOncePerFileVersion();
     void unreadablePicture_data();
     void unreadablePicture();
     void unreadablePictureAtOpening_data();
     void unreadablePictureAtOpening();
+
+    void radioButtonTakesClickAnywhereInItsRectangle_data();
+    void radioButtonTakesClickAnywhereInItsRectangle();
 
     void failedSave_data();
     void failedSave();
@@ -670,20 +683,72 @@ void TestDialogs::preview()
     QVERIFY(env.messages.empty());
 }
 
-void TestDialogs::previewReadsFileOnEveryPaint()
+void TestDialogs::previewDecodesOncePerFileVersion()
 {
     ExamEnvironment env;
     writePicture(env, 3);
+    writePicture(env, 4);
     env.settings.picIndex = 3;
     CDialogBei dialog(env.settings);
     showDialog(dialog);
+    const QString path = env.backgroundPath(QStringLiteral("3"));
     const QRect rc = dialog.PreviewRect();
     const QPoint topLeftQuarter(rc.left() + rc.width() / 4, rc.top() + rc.height() / 4);
-    QVERIFY(near(dialog.grab().toImage().pixel(topLeftQuarter), TopLeft));
+    const auto shown = [&] { return dialog.grab().toImage().pixel(topLeftQuarter); };
+    const auto decodes = [&] { return dialog.previewPicture().DecodeCount(); };
+    const auto paintAFewTimes = [&] {
+        for (int i = 0; i < 4; ++i) {
+            dialog.repaint();
+            dialog.update(rc);
+            QCoreApplication::processEvents();
+        }
+    };
+    // Set explicitly: two writes within one clock tick could carry the same time.
+    const auto setModified = [&](qint64 secondsSinceEpoch) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch),
+                                 QFileDevice::FileModificationTime));
+    };
 
+    QVERIFY(near(shown(), TopLeft));
+    paintAFewTimes();
+    QVERIFY(near(shown(), TopLeft));
+    QCOMPARE(decodes(), 1);
+
+    // A new modification time, same bytes: decoded again, once.
+    setModified(1500000000);
+    paintAFewTimes();
+    QCOMPARE(decodes(), 2);
+    paintAFewTimes();
+    QCOMPARE(decodes(), 2);
+
+    // A new size under the old modification time: decoded again.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write("\0\0\0\0", 4) == 4); // after the picture's end: still decodes
+    }
+    setModified(1500000000);
+    paintAFewTimes();
+    QCOMPARE(decodes(), 3);
+    QVERIFY(near(shown(), TopLeft));
+
+    // A replaced picture shows as it is now.
     const QRgb other = qRgb(250, 250, 250);
     writePicture(env, 3, other);
-    QVERIFY(near(dialog.grab().toImage().pixel(topLeftQuarter), other));
+    setModified(1600000000);
+    QVERIFY(near(shown(), other));
+    paintAFewTimes();
+    QCOMPARE(decodes(), 4);
+
+    // Another choice is decoded when chosen, and not again by the paints that follow.
+    dialog.picList()->setCurrentIndex(dialog.picList()->findText(QStringLiteral("4.jpg")));
+    QCOMPARE(decodes(), 5);
+    paintAFewTimes();
+    QVERIFY(near(shown(), TopLeft));
+    QCOMPARE(decodes(), 5);
+    QVERIFY(env.messages.empty());
 }
 
 void TestDialogs::unreadablePicture_data()
@@ -695,6 +760,7 @@ void TestDialogs::unreadablePicture_data()
     QTest::newRow("a folder") << Unreadable::Folder << 1;
     QTest::newRow("a FIFO") << Unreadable::Fifo << 1;
     QTest::newRow("empty: undecodable, no box") << Unreadable::Empty << 0;
+    QTest::newRow("over 32 MB") << Unreadable::Oversized << 1;
 }
 
 void TestDialogs::unreadablePicture()
@@ -775,6 +841,69 @@ void TestDialogs::unreadablePictureAtOpening()
         QCOMPARE(env.messages[0].caption, QStringLiteral("CPicture Error"));
         QVERIFY(env.messages[0].text.contains(QStringLiteral("5.jpg")));
     }
+}
+
+void TestDialogs::radioButtonTakesClickAnywhereInItsRectangle_data()
+{
+    QTest::addColumn<bool>("timeDialog");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("partner");
+
+    QTest::newRow("是") << true << QStringLiteral("是") << QStringLiteral("否");
+    QTest::newRow("否") << true << QStringLiteral("否") << QStringLiteral("是");
+    QTest::newRow("自动轮换") << false << QStringLiteral("自动轮换")
+                              << QStringLiteral("指定背景图");
+    QTest::newRow("指定背景图") << false << QStringLiteral("指定背景图")
+                                << QStringLiteral("自动轮换");
+    QTest::newRow("开") << false << QStringLiteral("开") << QStringLiteral("关");
+    QTest::newRow("关") << false << QStringLiteral("关") << QStringLiteral("开");
+}
+
+// As the platform's buttons do: a click to the right of the text still counts.
+void TestDialogs::radioButtonTakesClickAnywhereInItsRectangle()
+{
+    QFETCH(bool, timeDialog);
+    QFETCH(QString, button);
+    QFETCH(QString, partner);
+
+    ExamEnvironment env;
+    writePicture(env, 3);
+    env.settings.picIndex = 3;
+    CDialogTimeSet time(env.settings);
+    CDialogBei background(env.settings);
+    QDialog& dialog = timeDialog ? static_cast<QDialog&>(time) : static_cast<QDialog&>(background);
+    showDialog(dialog);
+    const auto find = [&dialog](const QString& text) -> QRadioButton* {
+        const auto buttons = dialog.findChildren<QRadioButton*>();
+        for (QRadioButton* b : buttons) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    };
+    QRadioButton* target = find(button);
+    QRadioButton* other = find(partner);
+    QVERIFY(target != nullptr && other != nullptr);
+    other->setChecked(true);
+    QVERIFY(!target->isChecked());
+
+    const QPoint nearRightEdge(target->width() - 3, target->height() / 2);
+    // The point lies beyond the circle and the text, where the toolkit alone ignores a click.
+    QStyleOptionButton option;
+    option.initFrom(target);
+    option.text = target->text();
+    const QRect clickRect =
+        target->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, target);
+    QVERIFY2(!clickRect.contains(nearRightEdge), qPrintable(button));
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, nearRightEdge);
+    QVERIFY(target->isChecked());
+    QVERIFY(!other->isChecked());
+    // And the top-left corner, outside the circle.
+    other->setChecked(true);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(0, 0));
+    QVERIFY(target->isChecked());
+    StopMusic();
 }
 
 void TestDialogs::failedSave_data()

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void typedAnswer_data();
     void typedAnswer();
     void typedAnswerUnderCommaLocale();
+    void typedValueFoldsOnlyFullWidth_data();
+    void typedValueFoldsOnlyFullWidth();
     void fullMarksAndOneWrongAnswer();
     void threeBoxQuestionNeedsAllThreeAndGivesFive();
     void handingInAgainGradesAfresh();
@@ -85,6 +87,34 @@ void TestGrading::typedAnswerUnderCommaLocale()
     std::setlocale(LC_ALL, "C");
     QVERIFY(right);
     QVERIFY(!commaRight);
+}
+
+void TestGrading::typedValueFoldsOnlyFullWidth_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("full-width digits and point") << QStringLiteral("１２．５") << 12.5;
+    QTest::newRow("ideographic space before") << QStringLiteral("\u3000\u30007") << 7.0;
+    QTest::newRow("ideographic space inside ends") << QStringLiteral("1\u30002") << 1.0;
+    QTest::newRow("full-width minus") << QStringLiteral("－３．５") << -3.5;
+    QTest::newRow("full-width plus") << QStringLiteral("＋４") << 4.0;
+    QTest::newRow("full-width e exponent") << QStringLiteral("２Ｅ２") << 200.0;
+    // What atof reads of these, unfolded.
+    QTest::newRow("superscript two ends the number") << QStringLiteral("5²") << 5.0;
+    QTest::newRow("superscript alone") << QStringLiteral("²") << 0.0;
+    QTest::newRow("circled digit") << QStringLiteral("①") << 0.0;
+    QTest::newRow("vulgar fraction") << QStringLiteral("½") << 0.0;
+    QTest::newRow("digit then fraction") << QStringLiteral("1½") << 1.0;
+    QTest::newRow("no-break space is no blank") << QStringLiteral("\u00A03") << 0.0;
+    QTest::newRow("minus sign U+2212 is no sign") << QStringLiteral("\u22123") << 0.0;
+    QTest::newRow("small full stop U+FE52 is no point") << QStringLiteral("1\uFE525") << 1.0;
+}
+
+void TestGrading::typedValueFoldsOnlyFullWidth()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QCOMPARE(TypedValue(typed), value);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "ShellOpen.h"
 #include "TestFiles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -14,7 +15,10 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
 
 using Files = QMap<QString, QString>; // path under the private XDG root -> content
 
@@ -38,6 +42,8 @@ private Q_SLOTS:
     void builtInHelpWithoutViewerOrFile_data();
     void builtInHelpWithoutViewerOrFile();
     void builtInContentsAndLinksLeadToEveryPage();
+    void unitNamesInTablesKeepTogether_data();
+    void unitNamesInTablesKeepTogether();
     void f1OpensTheHelp();
 
 private:
@@ -443,6 +449,62 @@ void TestHelp::builtInContentsAndLinksLeadToEveryPage()
     browser->backward();
     QCOMPARE(browser->source(), before);
     QCOMPARE(contents->currentRow(), 2);
+}
+
+void TestHelp::unitNamesInTablesKeepTogether_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::newRow("as the window opens") << 0;
+    QTest::newRow("a narrow window") << 560;
+}
+
+// Each page in the built-in help window: no line in a table cell ends inside the name of
+// a unit ("平" at one line's end, "方厘米" on the next).
+void TestHelp::unitNamesInTablesKeepTogether()
+{
+    QFETCH(int, windowWidth);
+    // Longer names first, so that 平方厘米 is not taken for 厘米.
+    const QStringList units = {
+        QStringLiteral("平方千米"), QStringLiteral("平方分米"), QStringLiteral("平方厘米"),
+        QStringLiteral("立方分米"), QStringLiteral("立方厘米"), QStringLiteral("平方米"),
+        QStringLiteral("立方米"),   QStringLiteral("千米"),     QStringLiteral("分米"),
+        QStringLiteral("厘米"),     QStringLiteral("公顷"),     QStringLiteral("毫升"),
+        QStringLiteral("千克")};
+    CHelpWindow window;
+    if (windowWidth > 0)
+        window.resize(windowWidth, window.height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTextBrowser* browser = window.browser();
+    int cellsWithUnits = 0;
+    for (const QString& page : Pages()) {
+        browser->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+        QTextDocument* document = browser->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (QTextCursor(block).currentTable() == nullptr)
+                continue;
+            document->documentLayout()->blockBoundingRect(block); // lays the block out
+            const QString text = block.text();
+            if (std::none_of(units.begin(), units.end(),
+                             [&text](const QString& unit) { return text.contains(unit); }))
+                continue;
+            ++cellsWithUnits;
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int end = line.textStart() + line.textLength();
+                for (const QString& unit : units) {
+                    for (qsizetype at = text.indexOf(unit); at >= 0;
+                         at = text.indexOf(unit, at + 1)) {
+                        QVERIFY2(
+                            end <= at || end >= at + unit.size(),
+                            qPrintable(page + u": " + text.left(end) + u" | " + text.mid(end)));
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(cellsWithUnits >= 8); // the table of rates was read
 }
 
 void TestHelp::f1OpensTheHelp()

@@ -382,9 +382,9 @@ void TestMusic::tuneNeverHangsNorSpins()
     }
 }
 
-// The tune as it ships: decodable, 30 to 90 seconds, clear of full scale, moderately
-// loud, and quiet where the loop turns, so the silence that MP3 frames add there is not
-// heard as a gap.
+// The tune as it ships: decodable, 30 to 90 seconds, its peak below -6 dBFS, quiet (a
+// classroom of machines plays it at once), quiet where the loop turns, so the silence
+// that MP3 frames add there is not heard as a gap, and rising gently where it starts.
 void TestMusic::generatedTune()
 {
     QAudioFormat format;
@@ -417,10 +417,10 @@ void TestMusic::generatedTune()
         return std::abs(a) < std::abs(b);
     });
     const double peakDb = Decibels(std::abs(*peak) / 32768.0);
-    QVERIFY2(peakDb < -1, qPrintable(QString::number(peakDb)));
+    QVERIFY2(peakDb < -6, qPrintable(QString::number(peakDb)));
 
     const double loudnessDb = Decibels(Rms(samples, 0, samples.size()));
-    QVERIFY2(loudnessDb > -28 && loudnessDb < -14, qPrintable(QString::number(loudnessDb)));
+    QVERIFY2(loudnessDb > -32 && loudnessDb < -22, qPrintable(QString::number(loudnessDb)));
 
     // The last tenth of a second lies far below the tune's level, and the first notes
     // rise from silence instead of stepping in at full level: no click where it turns.
@@ -433,6 +433,10 @@ void TestMusic::generatedTune()
     const auto from = static_cast<std::size_t>(onset - samples.begin()) & ~std::size_t{1};
     const double startDb = Decibels(Rms(samples, from, from + perSecond / 1000));
     QVERIFY2(startDb < loudnessDb - 10, qPrintable(QString::number(startDb)));
+    // The voices come in over the first bars rather than all at once.
+    const double firstHalfSecondDb = Decibels(Rms(samples, from, from + perSecond / 2));
+    QVERIFY2(firstHalfSecondDb < loudnessDb - 8, qPrintable(QString::number(firstHalfSecondDb)));
+    qInfo("first half second %.1f dBFS", firstHalfSecondDb);
 }
 
 QTEST_MAIN(TestMusic)

@@ -139,7 +139,7 @@ void TestPicture::loadResultsAndBoxes_data()
     QTest::newRow("directory") << FileKind::Directory << false << QStringLiteral("文件夹");
     QTest::newRow("FIFO") << FileKind::Fifo << false << QStringLiteral("不是一个普通文件");
     QTest::newRow("30000x30000 header") << FileKind::HugeHeader << false << QString();
-    QTest::newRow("over 32 MB") << FileKind::Oversized << false << QString();
+    QTest::newRow("over 32 MB") << FileKind::Oversized << false << QStringLiteral("文件太大");
     QTest::newRow("truncated") << FileKind::Truncated << true << QString();
     QTest::newRow("good") << FileKind::Good << true << QString();
 }
@@ -190,6 +190,9 @@ void TestPicture::loadResultsAndBoxes()
     }
 
     CPicture picture;
+    // A silent load comes to the same result without a word.
+    QCOMPARE(picture.LoadFromFile(path, CPicture::Failures::Silent), loads);
+    QCOMPARE(env.messages.size(), std::size_t(0));
     QCOMPARE(picture.LoadFromFile(path), loads);
     QCOMPARE(picture.HasPicture(), loads);
     if (reason.isEmpty()) {

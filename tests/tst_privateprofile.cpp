@@ -384,9 +384,20 @@ void TestPrivateProfile::strangeFiles_data()
         << Entry::File << QByteArray("[A]\rk=5") << QByteArray("5")
         << QByteArray("[A]\rk=5\rj=1\r");
     const QByteArray flood(CPrivateProfile::kMaxFileSize - 8, '\n');
-    QTest::newRow("blank lines up to the size limit")
-        << Entry::File << flood + QByteArray("[A]\nk=5\n") << QByteArray("5")
-        << flood + QByteArray("[A]\nk=5\nj=1\n");
+    // A write never makes a file that would no longer be read.
+    QTest::newRow("write grows it to the size limit")
+        << Entry::File << flood.mid(4) + QByteArray("[A]\nk=5\n") << QByteArray("5")
+        << flood.mid(4) + QByteArray("[A]\nk=5\nj=1\n");
+    QTest::newRow("write would grow it past the size limit")
+        << Entry::File << flood.mid(3) + QByteArray("[A]\nk=5\n") << QByteArray("5") << refused;
+    QTest::newRow("at the size limit, write would grow it")
+        << Entry::File << flood + QByteArray("[A]\nk=5\n") << QByteArray("5") << refused;
+    QTest::newRow("UTF-16 write would grow it past the size limit")
+        << Entry::File
+        << utf16(QStringLiteral("[A]\r\nk=5\r\n") +
+                     QString((CPrivateProfile::kMaxFileSize - 2) / 2 - 10, QLatin1Char(';')),
+                 true)
+        << QByteArray("5") << refused;
     QTest::newRow("one byte beyond the size limit")
         << Entry::File << flood + QByteArray("\n[A]\nk=5\n") << def << refused;
     QTest::newRow("two megabytes of blank lines")

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void strangeFileGivesDefaultsAndStays();
     void failedSave_data();
     void failedSave();
+    void saveStaysWithinTheReadLimit_data();
+    void saveStaysWithinTheReadLimit();
     void programFolderWithForeignName();
 
 private:
@@ -399,6 +402,58 @@ void TestSettings::failedSave()
     QCOMPARE(fields(settings), fields(unusualValues()));
     QCOMPARE(snapshot(m_dir->path()), folderBefore);
     QCOMPARE(snapshot(m_config->path()), configBefore);
+}
+
+void TestSettings::saveStaysWithinTheReadLimit_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("saved");
+
+    // A comment as long as the rest allows, so the file ends at the given size.
+    const auto padded = [](const QByteArray& keys, qint64 size) {
+        QByteArray file = keys;
+        file += ';';
+        file += QByteArray(size - keys.size() - 2, 'x');
+        file += '\n';
+        return file;
+    };
+    const qint64 limit = CPrivateProfile::kMaxFileSize;
+    QTest::newRow("keys to add would pass the limit")
+        << padded("[PicSet]\nautoset=1\n", limit - 100) << false;
+    QTest::newRow("at the limit, any new key passes it")
+        << padded("[PicSet]\nautoset=1\n", limit) << false;
+    // Every value has as many digits as the one it replaces.
+    QTest::newRow("values replaced in place, at the limit") << padded(DefaultFile, limit) << true;
+}
+
+// A save never writes a file that the next start would refuse to read: it refuses, says
+// why, and leaves the file as it was.
+void TestSettings::saveStaysWithinTheReadLimit()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, saved);
+
+    writeFile(settingsPath(), content);
+    settings.Load();
+    QCOMPARE(settings.autoSet, 1); // the file is read
+    const auto before = snapshot(m_dir->path());
+
+    settings.autoSet = 0;
+    settings.timerMinutes = 25;
+    QString reason;
+    QCOMPARE(settings.Save(&reason), saved);
+    if (saved) {
+        QVERIFY(QFileInfo(settingsPath()).size() <= CPrivateProfile::kMaxFileSize);
+        AppSettings loaded;
+        loaded.Load();
+        QCOMPARE(loaded.timerMinutes, 25);
+        QCOMPARE(loaded.autoSet, 0);
+    } else {
+        QVERIFY2(reason.contains(QStringLiteral("超过 1 MB")), qPrintable(reason));
+        QVERIFY2(reason.contains(QDir::toNativeSeparators(settingsPath())), qPrintable(reason));
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(settings.timerMinutes, 25); // the values in memory stand
+    }
 }
 
 // The program unpacked into a folder named in GBK bytes, which are not UTF-8: a copy of

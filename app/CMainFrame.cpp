@@ -7,6 +7,7 @@
 #include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CVemoraView.h"
+#include "HistoryCommands.h"
 #include "ShellOpen.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     m_view = new CVemoraView(settings, this);
     setCentralWidget(m_view);
     m_view->OnCreate();
+    m_history = new HistoryCommands(this, m_view);
 
     BuildMenus();
     BuildAccelerators();
@@ -104,11 +106,14 @@ void CMainFrame::BuildMenus()
     exam->addAction(QStringLiteral("面积单位换算"), view, &CVemoraView::OnExamArea);
     exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
     exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
+    m_history->AddPracticeItem(exam);
     AddCorrectionsItem(exam);
+    m_history->AddRecordsItem(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
     settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
+    m_history->AddPupilItem(settings);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(QStringLiteral("使用说明(&R)"), this, &CMainFrame::ShowHelp)

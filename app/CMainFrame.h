@@ -13,6 +13,7 @@
 
 struct AppSettings;
 class CVemoraView;
+class HistoryCommands;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
@@ -49,6 +50,7 @@ public:
     void SetBackground();
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
+    HistoryCommands* history() const { return m_history; }
 
 protected:
     bool event(QEvent* e) override;
@@ -62,6 +64,7 @@ private:
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
+    HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;

@@ -26,3 +26,11 @@ void ShowWidgetMessageBox(const MessageBoxRequest& request)
         box.button(QMessageBox::Ok)->setText(request.buttonText);
     box.exec();
 }
+
+bool AskWidgetQuestion(const MessageBoxRequest& request)
+{
+    QMessageBox box(QMessageBox::Question, request.caption, request.text,
+                    QMessageBox::Yes | QMessageBox::No, MessageBoxOwner());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -10,3 +10,6 @@ QWidget* MessageBoxOwner();
 
 // Shows a message box as a modal window over its owner.
 void ShowWidgetMessageBox(const MessageBoxRequest& request);
+
+// Asks a question as a modal window over its owner: true for Yes.
+bool AskWidgetQuestion(const MessageBoxRequest& request);

@@ -178,6 +178,9 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Widths set once: measuring ten thousand rows would hold up the window.
+    for (const auto& [column, width] : {std::pair{0, 150}, {1, 130}, {2, 90}, {3, 100}})
+        m_table->setColumnWidth(column, width);
     m_table->setToolTip(QStringLiteral("双击一行，查看那张试卷"));
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenPaper(index.row()); });
@@ -298,7 +301,12 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     const qint64 margin = std::max<qint64>((last - first) / 20, 3600 * 1000);
     scoreTime->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
                         QDateTime::fromMSecsSinceEpoch(last + margin));
+    // Days when the records span days, hours within a day or two.
+    const QString format = last - first < 2 * 86400000LL ? QStringLiteral("MM-dd HH:mm")
+                                                         : QStringLiteral("yyyy-MM-dd");
+    scoreTime->setFormat(format);
     auto* bookTime = TimeAxis();
+    bookTime->setFormat(format);
     bookTime->setRange(scoreTime->min(), scoreTime->max());
     auto* bookAxis = new QValueAxis;
     bookAxis->setRange(0, largest);

@@ -43,7 +43,9 @@ paper_shown() { [[ $(title_ink) -ge 100 ]]; }
 score_red() { count_near 780 60 120 60 255 0 0 40; }
 handed_in() { [[ $(score_red) -ge 20 ]]; }
 # The question lines of the last shot (both columns), for comparing papers.
-questions_band() { pixels 0 140 1000 400 | md5sum | cut -d' ' -f1; }
+questions_band() {
+    dd if="$raw" bs=$((win_w * 3)) skip=$((140 + view_y0)) count=400 status=none | md5sum | cut -d' ' -f1
+}
 
 # --- two papers handed in blank ---------------------------------------------------
 xdotool key alt+v

@@ -8,6 +8,7 @@
 #include "CMyEdit.h"
 #include "CVemoraView.h"
 #include "PrintCommands.h"
+#include "HistoryCommands.h"
 #include "ShellOpen.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     m_view = new CVemoraView(settings, this);
     setCentralWidget(m_view);
     m_view->OnCreate();
+    m_history = new HistoryCommands(this, m_view);
 
     BuildMenus();
     BuildAccelerators();
@@ -105,12 +107,15 @@ void CMainFrame::BuildMenus()
     exam->addAction(QStringLiteral("面积单位换算"), view, &CVemoraView::OnExamArea);
     exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
     exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
+    m_history->AddPracticeItem(exam);
     AddCorrectionsItem(exam);
+    m_history->AddRecordsItem(exam);
     AddPrintItems(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
     settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
+    m_history->AddPupilItem(settings);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(QStringLiteral("使用说明(&R)"), this, &CMainFrame::ShowHelp)

@@ -14,6 +14,7 @@
 struct AppSettings;
 class CVemoraView;
 class PrintCommands;
+class HistoryCommands;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
@@ -51,6 +52,7 @@ public:
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
     PrintCommands* printing() const { return m_printing; }
+    HistoryCommands* history() const { return m_history; }
 
 protected:
     bool event(QEvent* e) override;
@@ -65,6 +67,7 @@ private:
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
+    HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to

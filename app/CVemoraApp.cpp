@@ -25,6 +25,7 @@ CVemoraApp::~CVemoraApp() = default;
 bool CVemoraApp::InitInstance()
 {
     SetMessageBoxHandler(ShowWidgetMessageBox);
+    SetQuestionBoxHandler(AskWidgetQuestion);
     RegisterFontSubstitutions();
     QApplication::setFont(ChromeFont());
     // Qt's own buttons and menus ("OK", an edit box's "Undo" ... "Select All") speak

@@ -46,3 +46,11 @@ void ShowWidgetMessageBox(const MessageBoxRequest& request)
                       grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
+
+bool AskWidgetQuestion(const MessageBoxRequest& request)
+{
+    QMessageBox box(QMessageBox::Question, request.caption, request.text,
+                    QMessageBox::Yes | QMessageBox::No, MessageBoxOwner());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -13,3 +13,6 @@ int MessageBoxMinimumWidth(const QString& caption);
 
 // Shows a message box as a modal window over its owner.
 void ShowWidgetMessageBox(const MessageBoxRequest& request);
+
+// Asks a question as a modal window over its owner: true for Yes.
+bool AskWidgetQuestion(const MessageBoxRequest& request);

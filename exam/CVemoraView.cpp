@@ -125,6 +125,7 @@ void CVemoraView::RunGenerator(qintptr type)
 
 void CVemoraView::DealExam(ExamType type)
 {
+    m_paperFromElsewhere = false;
     m_paper.type = type;
     ResetPaper(true);
     m_paper = ::DealPaper(type);
@@ -136,6 +137,7 @@ void CVemoraView::ShowPaper(const Paper& paper)
     m_paper.type = paper.type;
     ResetPaper(true);
     m_paper = paper;
+    m_paperFromElsewhere = true;
     BindPaper();
 }
 
@@ -285,6 +287,11 @@ void CVemoraView::LayOutPaper()
 
 void CVemoraView::DealPaper()
 {
+    // A paper dealt elsewhere (a practice paper) is dealt anew there.
+    if (m_paperFromElsewhere) {
+        Q_EMIT anotherPaperWanted();
+        return;
+    }
     DealExam(m_paper.type);
 }
 
@@ -311,7 +318,7 @@ void CVemoraView::HandIn()
         m_slots[i].isWrong = m_marking->questionWrong[i];
     m_correctionsAvailable = true;
     Q_EMIT correctionsChanged();
-    m_renderer.SetScore(m_marking->score);
+    m_renderer.SetScore(m_marking->score, m_correctionsSeenOnThisPaper);
     RepaintPaper();
 
     HandInRecord record{m_paper,

@@ -144,6 +144,8 @@ Q_SIGNALS:
     void menuScreenShown();
     // A paper was handed in and marked: once per hand-in, after the marks show.
     void handedIn(const HandInRecord& record);
+    // "发卷" on a paper shown with ShowPaper: whoever dealt it deals the next one.
+    void anotherPaperWanted();
 
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
@@ -173,6 +175,7 @@ private:
     std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
     Paper m_paper;
     bool m_paperDealt = false;
+    bool m_paperFromElsewhere = false; // shown with ShowPaper
     std::optional<Marking> m_marking;
     PaperRenderer m_renderer;
     int m_secondsLeft = 0;

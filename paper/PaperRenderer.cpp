@@ -73,7 +73,14 @@ PaperRenderer::PaperRenderer()
 
 void PaperRenderer::SetPaper(const Paper& paper)
 {
-    m_titleLine = std::make_unique<PaperLine>(paper.title(), 1, m_titleFont, QPoint(320, 30));
+    // A title of its own stands centred under where the kinds' titles stand.
+    QPoint titleOrigin(320, 30);
+    if (!paper.customTitle.isEmpty()) {
+        const QFontMetrics metrics(m_titleFont);
+        const int centre = 320 + metrics.horizontalAdvance(PaperTitle(paper.type)) / 2;
+        titleOrigin.setX(centre - metrics.horizontalAdvance(paper.customTitle) / 2);
+    }
+    m_titleLine = std::make_unique<PaperLine>(paper.title(), 1, m_titleFont, titleOrigin);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const Question& question = paper.questions[static_cast<std::size_t>(i)];
         m_lines[static_cast<std::size_t>(i)] = std::make_unique<PaperLine>(
@@ -83,7 +90,7 @@ void PaperRenderer::SetPaper(const Paper& paper)
         line.reset();
 }
 
-void PaperRenderer::SetScore(int score)
+void PaperRenderer::SetScore(int score, bool afterCorrections)
 {
     m_markLines[0] =
         std::make_unique<PaperLine>(EncouragementFor(score), 1, m_titleFont, QPoint(360, 620));
@@ -91,6 +98,14 @@ void PaperRenderer::SetScore(int score)
         std::make_unique<PaperLine>(QStringLiteral("分数"), 1, m_labelFont, QPoint(720, 80));
     m_markLines[2] =
         std::make_unique<PaperLine>(QString::number(score), 1, m_scoreFont, QPoint(780, 60));
+    // Read as "订正后分数": the score cannot pass for a first one.
+    const QString corrected = QStringLiteral("订正后");
+    m_markLines[3] =
+        afterCorrections
+            ? std::make_unique<PaperLine>(
+                  corrected, 1, m_labelFont,
+                  QPoint(720 - QFontMetrics(m_labelFont).horizontalAdvance(corrected), 80))
+            : nullptr;
 }
 
 QRect PaperRenderer::BoxRect(int slot, int position) const
@@ -120,6 +135,7 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
         DrawLineIn(painter, area, m_markLines[1]);
         painter.setPen(QColor(kMarkColour));
         DrawLineIn(painter, area, m_markLines[2]);
+        DrawLineIn(painter, area, m_markLines[3]);
     }
 
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
@@ -135,7 +151,7 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
     if (show.secondsLeft.has_value())
         RenderCountdown(painter, area, *show.secondsLeft);
     if (show.typed != nullptr)
-        RenderTyped(painter, area, *show.typed);
+        RenderTyped(painter, area, *show.typed, show.corrections ? show.marking : nullptr);
     if (show.marking != nullptr && show.corrections)
         RenderCorrections(painter, *show.marking);
 }
@@ -152,16 +168,19 @@ void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, int se
     DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
 }
 
-void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area,
-                                const TypedAnswers& typed) const
+void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,
+                                const Marking* wrongUnderlined) const
 {
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         for (int k = 0; k < 3; ++k) {
             const QRect box = BoxRect(i, k);
             if (!box.isEmpty() && box.intersects(area))
-                DrawAnswerBox(painter, box,
-                              typed[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)],
-                              m_boxFont, false);
+                DrawAnswerBox(
+                    painter, box, typed[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)],
+                    m_boxFont,
+                    wrongUnderlined != nullptr &&
+                        !wrongUnderlined
+                             ->boxRight[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
         }
     }
 }

@@ -35,8 +35,10 @@ public:
 
     // Lays out the paper's title and twenty lines; the marks of a former paper go.
     void SetPaper(const Paper& paper);
-    // Lays out the marks of a hand-in with this score.
-    void SetScore(int score);
+    // Lays out the marks of a hand-in with this score. A hand-in made after the
+    // corrections were shown has "订正后" before its score.
+    void SetScore(int score, bool afterCorrections = false);
+    bool scoreAfterCorrections() const { return m_markLines[3] != nullptr; }
 
     // The whole paper in the client rectangle rc. When the painter is clipped, parts
     // that lie wholly outside the clip are skipped.
@@ -53,7 +55,9 @@ public:
 
 private:
     void RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const;
-    void RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed) const;
+    // With a marking, its wrong boxes have a red underline, as among the corrections.
+    void RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,
+                     const Marking* wrongUnderlined) const;
     void RenderCorrections(QPainter& painter, const Marking& marking) const;
     const QRect& CountdownLabelBounds(const QFont& font) const;
 
@@ -64,7 +68,8 @@ private:
     QFont m_boxFont;
     std::unique_ptr<PaperLine> m_titleLine;
     std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines;
-    std::array<std::unique_ptr<PaperLine>, 3> m_markLines; // sentence, label, score
+    // sentence, label, score, and "订正后" on a corrected paper
+    std::array<std::unique_ptr<PaperLine>, 4> m_markLines;
     // Where the countdown's label inks with the font last used: measured once, so a
     // tick can leave the label alone without shaping it.
     struct MeasuredLabel

@@ -31,3 +31,26 @@ void AfxMessageBox(const QString& text)
 {
     ShowMessageBox({text, QStringLiteral("Quorvale"), MessageIcon::Information, QString()});
 }
+
+namespace {
+QuestionBoxHandler& currentQuestionHandler()
+{
+    static QuestionBoxHandler handler;
+    return handler;
+}
+} // namespace
+
+QuestionBoxHandler SetQuestionBoxHandler(QuestionBoxHandler handler)
+{
+    return std::exchange(currentQuestionHandler(), std::move(handler));
+}
+
+bool AfxQuestionBox(const QString& text)
+{
+    const MessageBoxRequest request{text, QStringLiteral("Quorvale"), MessageIcon::Information,
+                                    QString()};
+    if (currentQuestionHandler())
+        return currentQuestionHandler()(request);
+    qWarning().noquote() << request.caption << request.text;
+    return false;
+}

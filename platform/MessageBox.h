@@ -7,7 +7,11 @@
 // Every message box of the program goes through here, so tests can answer them
 // without a modal loop and the platform layer needs no widgets.
 
-enum class MessageIcon { Information, Critical };
+enum class MessageIcon
+{
+    Information,
+    Critical
+};
 
 struct MessageBoxRequest
 {
@@ -26,3 +30,9 @@ void ShowMessageBox(const MessageBoxRequest& request);
 
 // A box with the program's caption "Quorvale" and an OK button.
 void AfxMessageBox(const QString& text);
+
+// A question with the caption "Quorvale" and the buttons Yes and No: true for Yes.
+// Tests answer through their own function; with none installed the answer is No.
+using QuestionBoxHandler = std::function<bool(const MessageBoxRequest&)>;
+QuestionBoxHandler SetQuestionBoxHandler(QuestionBoxHandler handler);
+bool AfxQuestionBox(const QString& text);

@@ -13,9 +13,22 @@ struct Paper
 {
     ExamType type = ExamType::Currency;
     std::array<Question, kQuestionsPerPaper> questions{};
+    // A paper made of questions of several kinds ("错题练习") has a title of its own;
+    // empty: the title of its kind.
+    QString customTitle;
 
-    QString title() const { return PaperTitle(type); }
+    QString title() const { return customTitle.isEmpty() ? PaperTitle(type) : customTitle; }
 };
+
+// The title of a practice paper of the questions a pupil got wrong.
+inline QString PracticePaperTitle()
+{
+    return QStringLiteral("错题练习");
+}
+inline bool IsPracticePaper(const Paper& paper)
+{
+    return paper.customTitle == PracticePaperTitle();
+}
 
 // Twenty questions of the kind from the process-wide random source, two draws each, in
 // question order.

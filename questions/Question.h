@@ -33,7 +33,8 @@ constexpr int kQuestionsPerPaper = 20;
 struct Question
 {
     QString text;
-    int form = 0; // which of its paper's forms it was built from
+    ExamType type = ExamType::Currency; // the kind of paper its form belongs to
+    int form = 0;                       // which of that paper's forms it was built from
     int boxCount = 1;
     std::array<double, 3> answer{};
 };

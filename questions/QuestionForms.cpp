@@ -195,6 +195,7 @@ Question BuildQuestion(ExamType type, int form, int numberDraw)
     Question question = type == ExamType::Currency
                             ? CurrencyQuestion(form, numberDraw)
                             : TableQuestion(PaperOf(type).forms[form], numberDraw);
+    question.type = type;
     question.form = form;
     return question;
 }

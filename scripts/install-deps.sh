@@ -10,7 +10,8 @@ mode=${1:-run}
 runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-dev
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
-         qt6-translations-l10n xdg-utils lame)
+         qt6-translations-l10n xdg-utils lame
+         libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev)
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
          openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file
          poppler-utils dpkg-dev lintian)

@@ -1,0 +1,118 @@
+#include "HistoryCommands.h"
+
+#include "CHistoryWindow.h"
+#include "CPupilNameDlg.h"
+#include "CVemoraView.h"
+#include "MessageBox.h"
+#include "PracticePaper.h"
+#include "PupilName.h"
+
+#include <QAction>
+#include <QMenu>
+
+HistoryCommands::HistoryCommands(QWidget* frame, CVemoraView* view)
+    : QObject(frame), m_frame(frame), m_view(view)
+{
+    connect(view, &CVemoraView::handedIn, this, &HistoryCommands::Record);
+    connect(view, &CVemoraView::anotherPaperWanted, this, &HistoryCommands::DealPractice);
+}
+
+HistoryCommands::~HistoryCommands() = default;
+
+HistoryRecorder& HistoryCommands::recorder()
+{
+    if (m_recorder == nullptr)
+        m_recorder = std::make_unique<HistoryRecorder>();
+    return *m_recorder;
+}
+
+QString HistoryCommands::pupil()
+{
+    if (m_pupil.isEmpty())
+        m_pupil = CurrentPupil();
+    return m_pupil;
+}
+
+void HistoryCommands::AddPracticeItem(QMenu* exam)
+{
+    m_practice =
+        exam->addAction(QStringLiteral("错题练习(&W)"), this, &HistoryCommands::DealPractice);
+    // Looked up as the menu opens, so nothing is read at start-up.
+    connect(exam, &QMenu::aboutToShow, this,
+            [this] { m_practice->setEnabled(PracticeAvailable()); });
+}
+
+void HistoryCommands::AddRecordsItem(QMenu* exam)
+{
+    exam->addAction(QStringLiteral("成绩记录(&R)..."), this, &HistoryCommands::ShowRecords);
+}
+
+void HistoryCommands::AddPupilItem(QMenu* settings)
+{
+    settings->addAction(QStringLiteral("学生姓名(&N)..."), this, &HistoryCommands::SetPupilName);
+}
+
+void HistoryCommands::Record(const HandInRecord& record)
+{
+    HandIn handIn;
+    handIn.pupil = pupil();
+    handIn.when = QDateTime::currentDateTimeUtc();
+    handIn.paper = record.paper;
+    handIn.typed = record.typed;
+    handIn.marking = record.marking;
+    handIn.secondsUsed = record.secondsUsed;
+    handIn.timeLimitOn = record.timeLimitOn;
+    handIn.timeLimitMinutes = record.timeLimitMinutes;
+    handIn.afterCorrections = record.afterCorrections;
+    handIn.handInNumber = record.handInNumber;
+    recorder().Record(std::move(handIn));
+}
+
+bool HistoryCommands::PracticeAvailable()
+{
+    HistoryStore* store = recorder().Store(false);
+    return store != nullptr && store->BookCount(pupil()) > 0;
+}
+
+void HistoryCommands::DealPractice()
+{
+    HistoryStore* store = recorder().Store();
+    if (store == nullptr)
+        return;
+    std::vector<Question> questions;
+    for (const BookEntry& entry : store->Book(pupil(), kQuestionsPerPaper))
+        questions.push_back(entry.question);
+    if (questions.empty()) {
+        AfxMessageBox(QStringLiteral("错题本里没有要练习的题了。"));
+        return;
+    }
+    m_view->ShowPaper(BuildPracticePaper(questions));
+}
+
+CHistoryWindow* HistoryCommands::ShowRecords()
+{
+    HistoryStore* store = recorder().Store();
+    if (store == nullptr)
+        return nullptr;
+    if (m_window == nullptr) {
+        m_window = new CHistoryWindow(*store, pupil(), m_frame);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_window->ShowPupil(pupil());
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return m_window;
+}
+
+void HistoryCommands::SetPupilName()
+{
+    HistoryStore* store = recorder().Store(false);
+    CPupilNameDlg dialog(store != nullptr ? store->Pupils() : QStringList(), StoredPupilName(),
+                         ComputerUserName(), m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    StorePupilName(dialog.name());
+    m_pupil = CurrentPupil();
+}

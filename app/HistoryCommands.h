@@ -1,0 +1,51 @@
+#pragma once
+
+#include "HistoryRecorder.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class CHistoryWindow;
+class CVemoraView;
+class QAction;
+class QMenu;
+class QWidget;
+struct HandInRecord;
+
+// The frame's commands around the score history: every hand-in recorded under the
+// pupil's name, "成绩记录", "错题练习" and "学生姓名". The history file is opened at the
+// first hand-in or the first use of one of these, never at start-up.
+class HistoryCommands final : public QObject
+{
+    Q_OBJECT
+
+public:
+    HistoryCommands(QWidget* frame, CVemoraView* view);
+    ~HistoryCommands() override;
+
+    void AddPracticeItem(QMenu* exam);
+    void AddRecordsItem(QMenu* exam);
+    void AddPupilItem(QMenu* settings);
+
+    void Record(const HandInRecord& record);
+    // A practice paper of the pupil's mistake book on the exam screen.
+    void DealPractice();
+    CHistoryWindow* ShowRecords();
+    void SetPupilName();
+
+    QString pupil();
+    HistoryRecorder& recorder();
+    QAction* practiceAction() const { return m_practice; }
+    // Whether the pupil has questions to practise (opens the history).
+    bool PracticeAvailable();
+
+private:
+    QWidget* m_frame;
+    CVemoraView* m_view;
+    std::unique_ptr<HistoryRecorder> m_recorder;
+    QString m_pupil; // read once, then kept as the name dialog sets it
+    QAction* m_practice = nullptr;
+    QPointer<CHistoryWindow> m_window;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "HistoryStore.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QChart;
+class QComboBox;
+class QLineSeries;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+class ScoreTableModel;
+
+// "成绩记录": a pupil's progress at a glance. A chart of first scores over time, one
+// line per kind of paper, beside the size of the mistake book over time; the table of
+// papers (date, kind, first score, corrected score, time used), where a double-click
+// opens the paper as it was handed in; the book's questions. Both lists export as CSV
+// for a spreadsheet, and a pupil's records can be removed.
+class CHistoryWindow final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CHistoryWindow(HistoryStore& store, const QString& pupil, QWidget* parent = nullptr);
+    ~CHistoryWindow() override;
+
+    // Shows the pupil's records.
+    void ShowPupil(const QString& pupil);
+    const QString& pupil() const { return m_pupil; }
+
+    // The score table and the book as CSV files (UTF-8 with a BOM, so a spreadsheet
+    // reads the Chinese); false when the file cannot be written.
+    bool ExportScores(const QString& path) const;
+    bool ExportBook(const QString& path) const;
+    // Asks, then removes every record of the pupil on show.
+    void DeleteRecords();
+    // Opens the paper of a row of the table, read-only.
+    QWidget* OpenPaper(int row);
+
+    QComboBox* pupilBox() const { return m_pupils; }
+    QTableView* table() const { return m_table; }
+    QTableWidget* bookList() const { return m_book; }
+    QChart* scoreChart() const { return m_scoreChart; }
+    QChart* bookChart() const { return m_bookChart; }
+    const std::vector<PaperRow>& rows() const;
+    QPushButton* exportButton() const { return m_export; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* exportBookButton() const { return m_exportBook; }
+
+Q_SIGNALS:
+    // Records were removed: what depends on them (the practice item) looks again.
+    void recordsChanged();
+
+private:
+    void FillPupils(const QString& select);
+    void FillCharts(const std::vector<BookSize>& sizes);
+    void FillBook(const std::vector<BookEntry>& book);
+    void AskExport(bool scores);
+
+    HistoryStore& m_store;
+    QString m_pupil;
+    QComboBox* m_pupils = nullptr;
+    QChart* m_scoreChart = nullptr;
+    QChart* m_bookChart = nullptr;
+    ScoreTableModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
+    QTableWidget* m_book = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_exportBook = nullptr;
+    std::vector<BookEntry> m_bookEntries;
+};
+
+// A CSV line: fields quoted where they hold a comma, a quote or a line break.
+QString CsvLine(const QStringList& fields);
+// "3分20秒".
+QString DurationText(qint64 seconds);

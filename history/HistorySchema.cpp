@@ -1,0 +1,83 @@
+#include "HistorySchema.h"
+
+QStringList HistoryMigrationStep(int toVersion)
+{
+    switch (toVersion) {
+    case 1:
+        return {
+            QStringLiteral("CREATE TABLE papers("
+                           " id INTEGER PRIMARY KEY,"
+                           " pupil TEXT NOT NULL,"
+                           " kind INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE questions("
+                           " paper_id INTEGER NOT NULL REFERENCES papers(id) ON DELETE CASCADE,"
+                           " slot INTEGER NOT NULL,"
+                           " form INTEGER NOT NULL,"
+                           " box_count INTEGER NOT NULL,"
+                           " text TEXT NOT NULL,"
+                           " right1 REAL NOT NULL, right2 REAL NOT NULL, right3 REAL NOT NULL,"
+                           " PRIMARY KEY(paper_id, slot)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE handins("
+                           " id INTEGER PRIMARY KEY,"
+                           " paper_id INTEGER NOT NULL REFERENCES papers(id) ON DELETE CASCADE,"
+                           " number INTEGER NOT NULL,"
+                           " at INTEGER NOT NULL," // ms since the epoch, UTC
+                           " score INTEGER NOT NULL,"
+                           " seconds_used INTEGER NOT NULL,"
+                           " time_limit_on INTEGER NOT NULL,"
+                           " time_limit_minutes INTEGER NOT NULL,"
+                           " after_corrections INTEGER NOT NULL,"
+                           " UNIQUE(paper_id, number))"),
+            QStringLiteral("CREATE TABLE answers("
+                           " handin_id INTEGER NOT NULL REFERENCES handins(id) ON DELETE CASCADE,"
+                           " slot INTEGER NOT NULL,"
+                           " box INTEGER NOT NULL,"
+                           " typed TEXT NOT NULL,"
+                           " right INTEGER NOT NULL,"
+                           " PRIMARY KEY(handin_id, slot, box)) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX papers_of_pupil ON papers(pupil)"),
+        };
+    case 2:
+        return {
+            QStringLiteral("ALTER TABLE questions ADD COLUMN kind INTEGER NOT NULL DEFAULT 0"),
+            // Until now every question had its paper's kind.
+            QStringLiteral("UPDATE questions SET kind ="
+                           " (SELECT kind FROM papers WHERE papers.id = questions.paper_id)"),
+            QStringLiteral("CREATE TABLE mistakes("
+                           " id INTEGER PRIMARY KEY,"
+                           " pupil TEXT NOT NULL,"
+                           " kind INTEGER NOT NULL,"
+                           " form INTEGER NOT NULL,"
+                           " box_count INTEGER NOT NULL,"
+                           " text TEXT NOT NULL,"
+                           " right1 REAL NOT NULL, right2 REAL NOT NULL, right3 REAL NOT NULL,"
+                           " missed_at INTEGER NOT NULL,"
+                           " right_count INTEGER NOT NULL DEFAULT 0,"
+                           " last_right_paper INTEGER,"
+                           " in_book INTEGER NOT NULL DEFAULT 1,"
+                           " UNIQUE(pupil, text, right1, right2, right3))"),
+            // The book's size after each change, for its curve.
+            QStringLiteral("CREATE TABLE book_sizes("
+                           " id INTEGER PRIMARY KEY,"
+                           " pupil TEXT NOT NULL,"
+                           " at INTEGER NOT NULL,"
+                           " size INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX book_sizes_of_pupil ON book_sizes(pupil, at)"),
+            // The questions already missed at a first hand-in are in the book.
+            QStringLiteral(
+                "INSERT INTO mistakes(pupil, kind, form, box_count, text, right1, right2, right3,"
+                " missed_at)"
+                " SELECT p.pupil, q.kind, q.form, q.box_count, q.text, q.right1, q.right2,"
+                "  q.right3, MAX(h.at)"
+                " FROM handins h JOIN papers p ON p.id = h.paper_id"
+                "  JOIN questions q ON q.paper_id = p.id"
+                " WHERE h.number = 1 AND EXISTS(SELECT 1 FROM answers a"
+                "  WHERE a.handin_id = h.id AND a.slot = q.slot AND a.right = 0)"
+                " GROUP BY p.pupil, q.text, q.right1, q.right2, q.right3"),
+            QStringLiteral("INSERT INTO book_sizes(pupil, at, size)"
+                           " SELECT pupil, MAX(missed_at), COUNT(*) FROM mistakes GROUP BY pupil"),
+        };
+    default:
+        return {};
+    }
+}

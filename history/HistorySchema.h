@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// The history database's layout, one version after another. A database records its
+// version in PRAGMA user_version; opening one brings it up to kHistorySchemaVersion by
+// running the steps it has not had yet, in one transaction.
+//
+// 1: papers, their questions, every hand-in and what was typed in each box.
+// 2: each question's own kind (a practice paper mixes kinds) and the mistake book,
+//    filled from the first hand-ins already kept.
+constexpr int kHistorySchemaVersion = 2;
+
+// The statements that bring a database of version toVersion - 1 to toVersion.
+QStringList HistoryMigrationStep(int toVersion);

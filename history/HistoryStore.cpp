@@ -1,0 +1,626 @@
+#include "HistoryStore.h"
+
+#include "HistorySchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+// SQLite's primary result codes that tell the faults apart.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADb = 26;
+
+QString NextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quorvale-history-%1").arg(counter++);
+}
+
+qint64 Millis(const QDateTime& when)
+{
+    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
+}
+
+QDateTime FromMillis(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+Question QuestionFrom(const QSqlQuery& q, int first)
+{
+    // Columns from first: kind, form, box_count, text, right1, right2, right3.
+    Question question;
+    ExamType type{};
+    question.type = ExamTypeFromInt(q.value(first).toLongLong(), &type) ? type : ExamType::Currency;
+    question.form = q.value(first + 1).toInt();
+    question.boxCount = q.value(first + 2).toInt() == 3 ? 3 : 1;
+    question.text = q.value(first + 3).toString();
+    for (int k = 0; k < 3; ++k)
+        question.answer[static_cast<std::size_t>(k)] = q.value(first + 4 + k).toDouble();
+    return question;
+}
+
+void BindQuestion(QSqlQuery& q, const Question& question)
+{
+    q.bindValue(QStringLiteral(":kind"), static_cast<int>(question.type));
+    q.bindValue(QStringLiteral(":form"), question.form);
+    q.bindValue(QStringLiteral(":box_count"), question.boxCount);
+    q.bindValue(QStringLiteral(":text"), question.text);
+    q.bindValue(QStringLiteral(":right1"), question.answer[0]);
+    q.bindValue(QStringLiteral(":right2"), question.boxCount == 3 ? question.answer[1] : 0.0);
+    q.bindValue(QStringLiteral(":right3"), question.boxCount == 3 ? question.answer[2] : 0.0);
+}
+} // namespace
+
+int PaperKind(const Paper& paper)
+{
+    return IsPracticePaper(paper) ? kPracticeKind : static_cast<int>(paper.type);
+}
+
+QString PaperKindName(int kind)
+{
+    static const char16_t* const names[kPaperKindCount] = {u"货币单位换算", u"长度单位换算",
+                                                           u"面积单位换算", u"体积单位换算",
+                                                           u"重量单位换算", u"错题练习"};
+    if (kind < 0 || kind >= kPaperKindCount)
+        return QString();
+    return QString::fromUtf16(names[kind]);
+}
+
+HistoryStore::HistoryStore() : m_connection(NextConnectionName()) {}
+
+HistoryStore::~HistoryStore()
+{
+    Close();
+}
+
+void HistoryStore::Close()
+{
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_open = false;
+}
+
+QString HistoryStore::faultText() const
+{
+    QString reason;
+    switch (m_fault) {
+    case HistoryFault::None:
+        return QString();
+    case HistoryFault::NoDriver:
+        reason = QStringLiteral("缺少 SQLite 数据库驱动（请安装 libqt6sql6-sqlite）");
+        break;
+    case HistoryFault::NoFolder:
+        reason = QStringLiteral("找不到或无法建立存放成绩记录的文件夹");
+        break;
+    case HistoryFault::CannotOpen:
+        reason = QStringLiteral("无法打开成绩记录文件");
+        break;
+    case HistoryFault::Locked:
+        reason = QStringLiteral("成绩记录文件正被另一个程序占用");
+        break;
+    case HistoryFault::ReadOnly:
+        reason = QStringLiteral("成绩记录文件是只读的，不能写入");
+        break;
+    case HistoryFault::DiskFull:
+        reason = QStringLiteral("磁盘已满");
+        break;
+    case HistoryFault::Damaged:
+        reason = QStringLiteral("成绩记录文件已损坏，也无法改名保存");
+        break;
+    case HistoryFault::TooNew:
+        reason = QStringLiteral("成绩记录文件是更新版本的程序写的");
+        break;
+    case HistoryFault::Other:
+        reason = QStringLiteral("数据库出错");
+        break;
+    }
+    return m_faultDetail.isEmpty()
+               ? reason
+               : reason + QStringLiteral("（") + m_faultDetail + QStringLiteral("）");
+}
+
+bool HistoryStore::Fail(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    switch (code) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+        m_fault = HistoryFault::Locked;
+        break;
+    case kSqliteReadOnly:
+        m_fault = HistoryFault::ReadOnly;
+        break;
+    case kSqliteFull:
+        m_fault = HistoryFault::DiskFull;
+        break;
+    case kSqliteCantOpen:
+        m_fault = HistoryFault::CannotOpen;
+        break;
+    case kSqliteCorrupt:
+    case kSqliteNotADb:
+        m_fault = HistoryFault::Damaged;
+        break;
+    default:
+        m_fault = HistoryFault::Other;
+        break;
+    }
+    m_faultDetail = error.databaseText();
+    return false;
+}
+
+bool HistoryStore::Exec(const QString& statement)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    return q.exec(statement) ? true : Fail(q.lastError());
+}
+
+bool HistoryStore::Run(QSqlQuery& query)
+{
+    return query.exec() ? true : Fail(query.lastError());
+}
+
+bool HistoryStore::Open(const QString& path, const Options& options)
+{
+    Close();
+    m_path = path;
+    m_options = options;
+    m_setAside.clear();
+    if (OpenConnection())
+        return true;
+    // A damaged file is kept for whoever wants to look at it; the history starts anew.
+    if (m_fault == HistoryFault::Damaged && SetAside())
+        return OpenConnection();
+    return false;
+}
+
+bool HistoryStore::OpenConnection()
+{
+    Close();
+    m_fault = HistoryFault::None;
+    m_faultDetail.clear();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        m_fault = HistoryFault::NoDriver;
+        return false;
+    }
+    if (m_path.isEmpty() || !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        m_fault = HistoryFault::NoFolder;
+        return false;
+    }
+    if (QFileInfo(m_path).isDir()) {
+        m_fault = HistoryFault::CannotOpen;
+        m_faultDetail = QStringLiteral("同名的文件夹占了它的位置");
+        return false;
+    }
+    {
+        // No handle on the connection may outlive this block: Close() removes it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        QString connectOptions =
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs);
+        if (m_options.readOnly)
+            connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(connectOptions);
+        m_open = db.open();
+        if (!m_open) {
+            Fail(db.lastError());
+            if (m_fault == HistoryFault::Other)
+                m_fault = HistoryFault::CannotOpen;
+        }
+    }
+    if (!m_open) {
+        Close();
+        return false;
+    }
+    // The first read tells a file that is no database; WAL lets the history window read
+    // while a hand-in writes.
+    bool ok = Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+              Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (ok && !m_options.readOnly)
+        ok = Exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
+             Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (ok && m_options.maxPageCount > 0)
+        ok = Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(m_options.maxPageCount));
+    ok = ok && Migrate();
+    if (!ok)
+        Close();
+    return ok;
+}
+
+bool HistoryStore::Migrate()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return Fail(q.lastError());
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version == kHistorySchemaVersion)
+        return true;
+    if (version > kHistorySchemaVersion) {
+        m_fault = HistoryFault::TooNew;
+        return false;
+    }
+    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    for (int step = version + 1; step <= kHistorySchemaVersion; ++step) {
+        for (const QString& statement : HistoryMigrationStep(step)) {
+            if (!Exec(statement))
+                return Rollback();
+        }
+    }
+    // PRAGMA takes no bound values; the number is ours.
+    if (!Exec(QStringLiteral("PRAGMA user_version = %1").arg(kHistorySchemaVersion)) ||
+        !Exec(QStringLiteral("COMMIT")))
+        return Rollback();
+    return true;
+}
+
+bool HistoryStore::Rollback()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.exec(QStringLiteral("ROLLBACK")); // keeps the fault that led here
+    return false;
+}
+
+bool HistoryStore::SetAside()
+{
+    Close();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".corrupt-") + stamp + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(m_path, aside)) {
+        m_fault = HistoryFault::Damaged;
+        return false;
+    }
+    // Its journal belongs to it: left behind, it would be applied to the new file.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(m_path + suffix))
+            QFile::rename(m_path + suffix, aside + suffix);
+    }
+    m_setAside = aside;
+    return true;
+}
+
+bool HistoryStore::Record(const HandIn& handIn, qint64* paperId)
+{
+    if (!m_open && !OpenConnection())
+        return false;
+    if (WriteHandIn(handIn, paperId))
+        return true;
+    if (m_fault != HistoryFault::Damaged || !SetAside() || !OpenConnection())
+        return false;
+    // A correction of a paper that went with the damaged file has nothing to belong to.
+    if (handIn.handInNumber > 1)
+        return true;
+    return WriteHandIn(handIn, paperId);
+}
+
+bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const bool first = handIn.handInNumber <= 1;
+    if (!first && *paperId <= 0)
+        return true; // its first hand-in was never kept
+    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    if (first) {
+        QSqlQuery paper(db);
+        paper.prepare(QStringLiteral("INSERT INTO papers(pupil, kind) VALUES(:pupil, :kind)"));
+        paper.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        paper.bindValue(QStringLiteral(":kind"), PaperKind(handIn.paper));
+        if (!Run(paper))
+            return Rollback();
+        *paperId = paper.lastInsertId().toLongLong();
+        QSqlQuery question(db);
+        question.prepare(QStringLiteral(
+            "INSERT INTO questions(paper_id, slot, kind, form, box_count, text, right1, right2,"
+            " right3) VALUES(:paper, :slot, :kind, :form, :box_count, :text, :right1, :right2,"
+            " :right3)"));
+        for (int i = 0; i < kQuestionsPerPaper; ++i) {
+            question.bindValue(QStringLiteral(":paper"), *paperId);
+            question.bindValue(QStringLiteral(":slot"), i);
+            BindQuestion(question, handIn.paper.questions[static_cast<std::size_t>(i)]);
+            if (!Run(question))
+                return Rollback();
+        }
+    }
+    QSqlQuery record(db);
+    record.prepare(QStringLiteral(
+        "INSERT INTO handins(paper_id, number, at, score, seconds_used, time_limit_on,"
+        " time_limit_minutes, after_corrections) VALUES(:paper, :number, :at, :score, :seconds,"
+        " :limit_on, :limit_minutes, :after)"));
+    record.bindValue(QStringLiteral(":paper"), *paperId);
+    record.bindValue(QStringLiteral(":number"), std::max(1, handIn.handInNumber));
+    record.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+    record.bindValue(QStringLiteral(":score"), handIn.marking.score);
+    record.bindValue(QStringLiteral(":seconds"), handIn.secondsUsed);
+    record.bindValue(QStringLiteral(":limit_on"), handIn.timeLimitOn ? 1 : 0);
+    record.bindValue(QStringLiteral(":limit_minutes"), handIn.timeLimitMinutes);
+    record.bindValue(QStringLiteral(":after"), handIn.afterCorrections ? 1 : 0);
+    if (!Run(record))
+        return Rollback();
+    const qint64 handInId = record.lastInsertId().toLongLong();
+    QSqlQuery answer(db);
+    answer.prepare(QStringLiteral("INSERT INTO answers(handin_id, slot, box, typed, right)"
+                                  " VALUES(:handin, :slot, :box, :typed, :right)"));
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        for (int k = 0; k < handIn.paper.questions[slot].boxCount; ++k) {
+            const auto box = static_cast<std::size_t>(k);
+            answer.bindValue(QStringLiteral(":handin"), handInId);
+            answer.bindValue(QStringLiteral(":slot"), i);
+            answer.bindValue(QStringLiteral(":box"), k);
+            answer.bindValue(QStringLiteral(":typed"), handIn.typed[slot][box]);
+            answer.bindValue(QStringLiteral(":right"), handIn.marking.boxRight[slot][box] ? 1 : 0);
+            if (!Run(answer))
+                return Rollback();
+        }
+    }
+    if (first && !UpdateBook(handIn, *paperId))
+        return Rollback();
+    return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
+}
+
+bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const auto count = [&](int* size) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT count(*) FROM mistakes WHERE pupil = :pupil AND in_book"));
+        q.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        if (!Run(q) || !q.next())
+            return false;
+        *size = q.value(0).toInt();
+        return true;
+    };
+    int before = 0;
+    if (!count(&before))
+        return false;
+    // Missed at a first hand-in: in the book (again), its practice count from zero when
+    // it had left.
+    QSqlQuery missed(db);
+    missed.prepare(QStringLiteral(
+        "INSERT INTO mistakes(pupil, kind, form, box_count, text, right1, right2, right3,"
+        " missed_at) VALUES(:pupil, :kind, :form, :box_count, :text, :right1, :right2, :right3,"
+        " :at) ON CONFLICT(pupil, text, right1, right2, right3) DO UPDATE SET"
+        " missed_at = excluded.missed_at,"
+        " right_count = CASE WHEN in_book THEN right_count ELSE 0 END,"
+        " last_right_paper = CASE WHEN in_book THEN last_right_paper ELSE NULL END,"
+        " in_book = 1"));
+    // Right on a practice paper: one step nearer leaving; the second paper takes it out.
+    QSqlQuery right(db);
+    right.prepare(QStringLiteral(
+        "UPDATE mistakes SET right_count = right_count + 1, last_right_paper = :paper,"
+        " in_book = CASE WHEN right_count + 1 >= 2 THEN 0 ELSE 1 END"
+        " WHERE pupil = :pupil AND text = :text AND right1 = :right1 AND right2 = :right2"
+        " AND right3 = :right3 AND in_book"
+        " AND (last_right_paper IS NULL OR last_right_paper <> :paper)"));
+    const bool practice = IsPracticePaper(handIn.paper);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const Question& question = handIn.paper.questions[static_cast<std::size_t>(i)];
+        if (handIn.marking.questionWrong[static_cast<std::size_t>(i)]) {
+            missed.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+            BindQuestion(missed, question);
+            missed.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+            if (!Run(missed))
+                return false;
+        } else if (practice) {
+            right.bindValue(QStringLiteral(":paper"), paperId);
+            right.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+            right.bindValue(QStringLiteral(":text"), question.text);
+            right.bindValue(QStringLiteral(":right1"), question.answer[0]);
+            right.bindValue(QStringLiteral(":right2"),
+                            question.boxCount == 3 ? question.answer[1] : 0.0);
+            right.bindValue(QStringLiteral(":right3"),
+                            question.boxCount == 3 ? question.answer[2] : 0.0);
+            if (!Run(right))
+                return false;
+        }
+    }
+    int after = 0;
+    if (!count(&after))
+        return false;
+    if (after == before)
+        return true;
+    QSqlQuery size(db);
+    size.prepare(
+        QStringLiteral("INSERT INTO book_sizes(pupil, at, size) VALUES(:pupil, :at, :size)"));
+    size.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+    size.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+    size.bindValue(QStringLiteral(":size"), after);
+    return Run(size);
+}
+
+QStringList HistoryStore::Pupils()
+{
+    QStringList pupils;
+    if (!m_open)
+        return pupils;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT pupil FROM papers UNION SELECT pupil FROM mistakes"
+                               " ORDER BY 1"))) {
+        Fail(q.lastError());
+        return pupils;
+    }
+    while (q.next())
+        pupils << q.value(0).toString();
+    return pupils;
+}
+
+std::vector<PaperRow> HistoryStore::PaperRows(const QString& pupil)
+{
+    std::vector<PaperRow> rows;
+    if (!m_open)
+        return rows;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT p.id, p.kind, f.at, f.score, f.seconds_used,"
+                       " (SELECT c.score FROM handins c WHERE c.paper_id = p.id AND c.number > 1"
+                       "  ORDER BY c.number DESC LIMIT 1)"
+                       " FROM papers p JOIN handins f ON f.paper_id = p.id AND f.number = 1"
+                       " WHERE p.pupil = :pupil ORDER BY f.at, p.id"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q))
+        return rows;
+    while (q.next()) {
+        PaperRow row;
+        row.paperId = q.value(0).toLongLong();
+        row.kind = q.value(1).toInt();
+        row.firstAt = FromMillis(q.value(2).toLongLong());
+        row.firstScore = q.value(3).toInt();
+        row.secondsUsed = q.value(4).toLongLong();
+        if (!q.value(5).isNull())
+            row.correctedScore = q.value(5).toInt();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
+{
+    if (!m_open)
+        return std::nullopt;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    StoredPaper stored;
+    QSqlQuery paper(db);
+    paper.prepare(QStringLiteral("SELECT pupil, kind FROM papers WHERE id = :id"));
+    paper.bindValue(QStringLiteral(":id"), paperId);
+    if (!Run(paper) || !paper.next())
+        return std::nullopt;
+    stored.id = paperId;
+    stored.pupil = paper.value(0).toString();
+    stored.kind = paper.value(1).toInt();
+    if (stored.kind == kPracticeKind)
+        stored.paper.customTitle = PracticePaperTitle();
+
+    QSqlQuery questions(db);
+    questions.prepare(QStringLiteral("SELECT slot, kind, form, box_count, text, right1, right2,"
+                                     " right3 FROM questions WHERE paper_id = :id"));
+    questions.bindValue(QStringLiteral(":id"), paperId);
+    if (!Run(questions))
+        return std::nullopt;
+    while (questions.next()) {
+        const int slot = questions.value(0).toInt();
+        if (slot >= 0 && slot < kQuestionsPerPaper)
+            stored.paper.questions[static_cast<std::size_t>(slot)] = QuestionFrom(questions, 1);
+    }
+    stored.paper.type = stored.kind == kPracticeKind ? stored.paper.questions[0].type
+                                                     : static_cast<ExamType>(stored.kind);
+
+    QSqlQuery handIns(db);
+    handIns.prepare(QStringLiteral(
+        "SELECT id, number, at, score, seconds_used, time_limit_on, time_limit_minutes,"
+        " after_corrections FROM handins WHERE paper_id = :id ORDER BY number"));
+    handIns.bindValue(QStringLiteral(":id"), paperId);
+    if (!Run(handIns))
+        return std::nullopt;
+    QSqlQuery answers(db);
+    answers.prepare(
+        QStringLiteral("SELECT slot, box, typed, right FROM answers WHERE handin_id = :id"));
+    while (handIns.next()) {
+        StoredHandIn h;
+        h.number = handIns.value(1).toInt();
+        h.at = FromMillis(handIns.value(2).toLongLong());
+        h.score = handIns.value(3).toInt();
+        h.secondsUsed = handIns.value(4).toLongLong();
+        h.timeLimitOn = handIns.value(5).toInt() != 0;
+        h.timeLimitMinutes = handIns.value(6).toInt();
+        h.afterCorrections = handIns.value(7).toInt() != 0;
+        answers.bindValue(QStringLiteral(":id"), handIns.value(0).toLongLong());
+        if (!Run(answers))
+            return std::nullopt;
+        while (answers.next()) {
+            const int slot = answers.value(0).toInt();
+            const int box = answers.value(1).toInt();
+            if (slot < 0 || slot >= kQuestionsPerPaper || box < 0 || box > 2)
+                continue;
+            h.typed[static_cast<std::size_t>(slot)][static_cast<std::size_t>(box)] =
+                answers.value(2).toString();
+            h.boxRight[static_cast<std::size_t>(slot)][static_cast<std::size_t>(box)] =
+                answers.value(3).toInt() != 0;
+        }
+        stored.handIns.push_back(h);
+    }
+    return stored;
+}
+
+bool HistoryStore::DeletePupil(const QString& pupil)
+{
+    if (!m_open || !Exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    for (const QString& table :
+         {QStringLiteral("papers"), QStringLiteral("mistakes"), QStringLiteral("book_sizes")}) {
+        QSqlQuery q(db);
+        // The table's name is one of ours; the pupil is bound.
+        q.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE pupil = :pupil"));
+        q.bindValue(QStringLiteral(":pupil"), pupil);
+        if (!Run(q))
+            return Rollback();
+    }
+    return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
+}
+
+std::vector<BookEntry> HistoryStore::Book(const QString& pupil, int limit)
+{
+    std::vector<BookEntry> book;
+    if (!m_open)
+        return book;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral(
+        "SELECT missed_at, right_count, kind, form, box_count, text, right1, right2, right3"
+        " FROM mistakes WHERE pupil = :pupil AND in_book ORDER BY missed_at DESC, id"
+        " LIMIT :limit"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (!Run(q))
+        return book;
+    while (q.next())
+        book.push_back(
+            {QuestionFrom(q, 2), FromMillis(q.value(0).toLongLong()), q.value(1).toInt()});
+    return book;
+}
+
+int HistoryStore::BookCount(const QString& pupil)
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT count(*) FROM mistakes WHERE pupil = :pupil AND in_book"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    return Run(q) && q.next() ? q.value(0).toInt() : 0;
+}
+
+std::vector<BookSize> HistoryStore::BookSizes(const QString& pupil)
+{
+    std::vector<BookSize> sizes;
+    if (!m_open)
+        return sizes;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(
+        QStringLiteral("SELECT at, size FROM book_sizes WHERE pupil = :pupil ORDER BY at, id"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q))
+        return sizes;
+    while (q.next())
+        sizes.push_back({FromMillis(q.value(0).toLongLong()), q.value(1).toInt()});
+    return sizes;
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "Paper.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QSqlError;
+class QSqlQuery;
+
+// The kinds of paper a record names: the five ExamType values, and the practice paper.
+constexpr int kPracticeKind = kExamTypeCount;
+constexpr int kPaperKindCount = kExamTypeCount + 1;
+int PaperKind(const Paper& paper);
+// "货币单位换算" ... "重量单位换算", "错题练习".
+QString PaperKindName(int kind);
+
+// Everything one hand-in leaves in the history.
+struct HandIn
+{
+    QString pupil;
+    QDateTime when;
+    Paper paper;
+    TypedAnswers typed;
+    Marking marking;
+    qint64 secondsUsed = 0;
+    bool timeLimitOn = false;
+    int timeLimitMinutes = 0;
+    bool afterCorrections = false;
+    int handInNumber = 1; // 1: the paper's score; later ones are corrections of it
+};
+
+// One paper of a pupil's history, as the table of the history window lists it.
+struct PaperRow
+{
+    qint64 paperId = 0;
+    int kind = 0;
+    QDateTime firstAt; // the first hand-in
+    int firstScore = 0;
+    std::optional<int> correctedScore; // the last later hand-in
+    qint64 secondsUsed = 0;            // of the first hand-in
+};
+
+struct StoredHandIn
+{
+    int number = 1;
+    QDateTime at;
+    int score = 0;
+    TypedAnswers typed;
+    std::array<std::array<bool, 3>, kQuestionsPerPaper> boxRight{};
+    qint64 secondsUsed = 0;
+    bool timeLimitOn = false;
+    int timeLimitMinutes = 0;
+    bool afterCorrections = false;
+};
+
+// A paper rebuilt from the history, with its hand-ins in order.
+struct StoredPaper
+{
+    qint64 id = 0;
+    QString pupil;
+    int kind = 0;
+    Paper paper;
+    std::vector<StoredHandIn> handIns;
+};
+
+// A question of the mistake book.
+struct BookEntry
+{
+    Question question;
+    QDateTime missedAt; // the last first hand-in that got it wrong
+    int rightCount = 0; // practice papers that got it right since
+};
+
+struct BookSize
+{
+    QDateTime at;
+    int size = 0;
+};
+
+// Why the history cannot be kept.
+enum class HistoryFault
+{
+    None,
+    NoDriver,   // Qt's SQLite driver is not installed
+    NoFolder,   // no data folder, or it cannot be made
+    CannotOpen, // the file cannot be opened (a folder in its place, no permission)
+    Locked,     // another program holds it
+    ReadOnly,
+    DiskFull,
+    Damaged, // corrupt, or not a database: set aside
+    TooNew,  // written by a later version of the program
+    Other
+};
+
+// The score history and the mistake book in one SQLite file, through Qt SQL. Every
+// write is one transaction; values are always bound, never spliced into the text. A
+// damaged file is renamed aside (name.corrupt-YYYYMMDD-HHMMSS), never overwritten, and a
+// new one started.
+class HistoryStore
+{
+public:
+    struct Options
+    {
+        int busyTimeoutMs = 250; // how long a write waits for another program's lock
+        bool readOnly = false;
+        qint64 maxPageCount = 0; // a cap on the file's pages (0: none), as a full disk
+    };
+
+    HistoryStore();
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // Opens the file (creating it and its folder) and brings its layout up to date.
+    bool Open(const QString& path, const Options& options);
+    bool Open(const QString& path) { return Open(path, Options()); }
+    void Close();
+    bool isOpen() const { return m_open; }
+    const QString& path() const { return m_path; }
+
+    // The last fault, and its reason in words a teacher understands.
+    HistoryFault fault() const { return m_fault; }
+    QString faultText() const;
+    // Where a damaged file was put aside while opening or writing; empty when none was.
+    const QString& setAsidePath() const { return m_setAside; }
+
+    // Writes a hand-in. For the first hand-in of a paper *paperId receives the new
+    // paper's id; a later one is kept as a correction of the paper *paperId names.
+    bool Record(const HandIn& handIn, qint64* paperId);
+
+    QStringList Pupils();
+    std::vector<PaperRow> PaperRows(const QString& pupil);
+    std::optional<StoredPaper> LoadPaper(qint64 paperId);
+    // Removes every record of the pupil, the mistake book included.
+    bool DeletePupil(const QString& pupil);
+
+    // The questions still in the pupil's book, most recently missed first; limit < 0:
+    // all of them.
+    std::vector<BookEntry> Book(const QString& pupil, int limit = -1);
+    int BookCount(const QString& pupil);
+    std::vector<BookSize> BookSizes(const QString& pupil);
+
+private:
+    bool OpenConnection();
+    bool Migrate();
+    bool Exec(const QString& statement);
+    bool Run(QSqlQuery& query);
+    bool Fail(const QSqlError& error);
+    bool SetAside();
+    bool WriteHandIn(const HandIn& handIn, qint64* paperId);
+    bool UpdateBook(const HandIn& handIn, qint64 paperId);
+    bool Rollback();
+
+    QString m_connection;
+    QString m_path;
+    Options m_options;
+    bool m_open = false;
+    HistoryFault m_fault = HistoryFault::None;
+    QString m_faultDetail;
+    QString m_setAside;
+};

@@ -1,0 +1,49 @@
+#include "PupilName.h"
+
+#include "HistoryPaths.h"
+
+#include <QSettings>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+const QString kNameKey = QStringLiteral("pupil/name");
+}
+
+QString ComputerUserName()
+{
+    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+        const QString name = QString::fromLocal8Bit(entry->pw_name);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString::fromLocal8Bit(qgetenv("USER"));
+}
+
+QString StoredPupilName()
+{
+    const QString path = PupilSettingsPath();
+    if (path.isEmpty())
+        return {};
+    return QSettings(path, QSettings::IniFormat).value(kNameKey).toString().trimmed();
+}
+
+void StorePupilName(const QString& name)
+{
+    const QString path = PupilSettingsPath();
+    if (path.isEmpty())
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    if (name.trimmed().isEmpty())
+        settings.remove(kNameKey);
+    else
+        settings.setValue(kNameKey, name.trimmed());
+    settings.sync();
+}
+
+QString CurrentPupil()
+{
+    const QString stored = StoredPupilName();
+    return stored.isEmpty() ? ComputerUserName() : stored;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Hand-ins made up for the history's tests: papers from a fixed seed, answers right
+// or wrong by question, times given (never read from the clock).
+
+#include "CrtRandom.h"
+#include "HistoryStore.h"
+
+#include <QDateTime>
+
+#include <set>
+
+// A paper of the kind, the same for the same seed.
+inline Paper SeededPaper(ExamType type, unsigned seed)
+{
+    CrtSrand(seed);
+    return DealPaper(type);
+}
+
+// Day d of a fixed month, at h o'clock, UTC.
+inline QDateTime Day(int d, int h = 10)
+{
+    return QDateTime(QDate(2024, 3, d), QTime(h, 0), Qt::UTC);
+}
+
+// A hand-in of the paper with the questions of `wrong` answered wrongly (a value one
+// too large in each box) and every other question right.
+inline HandIn MadeHandIn(const Paper& paper, const std::set<int>& wrong, const QDateTime& when,
+                         int number = 1, const QString& pupil = QStringLiteral("小明"))
+{
+    HandIn h;
+    h.pupil = pupil;
+    h.when = when;
+    h.paper = paper;
+    h.typed = RightAnswers(paper);
+    for (int slot : wrong) {
+        const Question& q = paper.questions[std::size_t(slot)];
+        for (int k = 0; k < q.boxCount; ++k)
+            h.typed[std::size_t(slot)][std::size_t(k)] = DecimalText(q.answer[std::size_t(k)] + 1);
+    }
+    h.marking = MarkPaper(paper, h.typed);
+    h.secondsUsed = 95;
+    h.handInNumber = number;
+    h.afterCorrections = number > 1;
+    return h;
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The score history as a pupil and a teacher meet it: the real program under Xvfb, its
+# history in a private data folder. Two papers are handed in blank (every question
+# missed), "错题练习" deals the latest paper's questions first, "成绩记录" opens the
+# history window, and its "导出CSV" writes a table of two papers.
+#
+# usage: run_history_e2e.sh PROGRAM ARTEFACT-FOLDER
+set -euo pipefail
+
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+check_usage 2 $# "PROGRAM ARTEFACT-FOLDER"
+program=$1 art=$2
+
+need_tools Xvfb xdotool import convert od awk cmp python3
+[[ -x $program ]] || fail "no program at $program"
+fresh_artefacts
+make_tmp
+prog_dir=$tmp/program
+copy_program "$program" "$prog_dir"
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+
+start_xvfb 170 209 1920x1080x24 "$art/xvfb.log" || fail "no Xvfb started on displays :170 to :209 (see xvfb.log)"
+screen_size >/dev/null
+xdotool mousemove 0 0
+start_program "$prog_dir" "$art/program.log"
+await_window || fail "$(no_window_reason program.log)"
+read_window_geometry "$win"
+
+menu_shown() {
+    local first
+    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
+    [[ -n $first && $first -ge 1 ]] || return 1
+    view_y0=$((first - 1))
+    [[ $(count_near 300 200 400 48 64 178 52 12) -ge 50 ]]
+}
+await hi-menu menu_shown || fail "the menu screen was not painted (see hi-menu.png)"
+sx() { echo $((win_x + $1)); }
+sy() { echo $((win_y + view_y0 + $1)); }
+
+title_ink() { count_dark 320 30 400 48; }
+paper_shown() { [[ $(title_ink) -ge 100 ]]; }
+score_red() { count_near 780 60 120 60 255 0 0 40; }
+handed_in() { [[ $(score_red) -ge 20 ]]; }
+# The question lines of the last shot (both columns), for comparing papers.
+questions_band() {
+    dd if="$raw" bs=$((win_w * 3)) skip=$((140 + view_y0)) count=400 status=none | md5sum | cut -d' ' -f1
+}
+
+# --- two papers handed in blank ---------------------------------------------------
+xdotool key alt+v
+sleep 0.3
+xdotool key Return # "货币单位换算"
+await hi-paper1 paper_shown || fail "no paper from the menu (see hi-paper1.png)"
+paper1=$(questions_band)
+xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1 # "交卷"
+await hi-marked1 handed_in || fail "the first paper was not handed in (see hi-marked1.png)"
+xdotool mousemove "$(sx $((282 + 57)))" "$(sy $((568 + 22)))" click 1 # "发卷"
+await hi-paper2 paper_shown || fail "no second paper (see hi-paper2.png)"
+sleep 0.3
+snap hi-paper2
+paper2=$(questions_band)
+[[ $paper1 != "$paper2" ]] || flunk "the second paper has the first one's questions"
+xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1
+await hi-marked2 handed_in || fail "the second paper was not handed in (see hi-marked2.png)"
+ok "two papers handed in blank"
+
+# --- 错题练习: the latest misses first --------------------------------------------
+xdotool mousemove 0 0
+xdotool key alt+v
+sleep 0.3
+snap hi-exam-menu
+xdotool key w
+practice_shown() { [[ $(score_red) -eq 0 ]] && paper_shown && [[ $(questions_band) == "$paper2" ]]; }
+if await hi-practice practice_shown; then
+    ok "\"错题练习\" deals the second paper's twenty missed questions, in their order"
+else
+    flunk "the practice paper does not start with the latest missed questions (see hi-practice.png)"
+fi
+# Its title is its own, shorter than a kind's title and centred under it.
+[[ $(count_dark 320 30 80 48) -lt $(count_dark 420 30 120 48) ]] ||
+    flunk "the practice paper's title is not \"错题练习\" centred (see hi-practice.png)"
+
+# --- 成绩记录: two rows, exported ---------------------------------------------------
+xdotool key alt+v
+sleep 0.3
+xdotool key r
+hist=''
+for ((i = 0; i < 50; i++)); do
+    hist=$(xdotool search --onlyvisible --name '^成绩记录$' 2>/dev/null | head -1 || true)
+    [[ -n $hist ]] && break
+    sleep 0.1
+done
+[[ -n $hist ]] || fail "no window \"成绩记录\" after Alt+V, R"
+sleep 1
+import -silent -window root "$art/hi-history.png"
+ok "\"成绩记录\" opened"
+eval "$(xdotool getwindowgeometry --shell "$hist" | sed 's/^/h_/')"
+# "导出CSV" is the first button of the bottom row.
+xdotool mousemove $((h_X + 50)) $((h_Y + h_HEIGHT - 25)) click 1
+dialog=''
+for ((i = 0; i < 50; i++)); do
+    dialog=$(xdotool search --onlyvisible --name '^导出成绩记录$' 2>/dev/null | head -1 || true)
+    [[ -n $dialog ]] && break
+    sleep 0.1
+done
+[[ -n $dialog ]] || fail "\"导出CSV\" asked for no file (see hi-history.png)"
+sleep 0.5
+import -silent -window root "$art/hi-export-dialog.png"
+xdotool key ctrl+a
+xdotool type --delay 20 "$tmp/scores.csv"
+xdotool key Return
+for ((i = 0; i < 50; i++)); do
+    [[ -s $tmp/scores.csv ]] && break
+    sleep 0.1
+done
+[[ -s $tmp/scores.csv ]] || fail "no CSV written (see hi-export-dialog.png)"
+cp "$tmp/scores.csv" "$art/scores.csv"
+rows=$(python3 - "$tmp/scores.csv" <<'PY'
+import csv, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0][1] == "试卷", rows[0]
+print(" ".join(r[1] + ":" + r[2] for r in rows[1:]))
+PY
+)
+if [[ $rows == "货币单位换算:0 货币单位换算:0" ]]; then
+    ok "the history lists the two papers: $rows"
+else
+    flunk "the history lists \"$rows\"; expected two money papers scored 0"
+fi
+
+finish "history e2e"

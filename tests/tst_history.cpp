@@ -1,0 +1,426 @@
+#include "HistoryRecorder.h"
+#include "HistorySchema.h"
+#include "HistoryTestSupport.h"
+#include "MessageBox.h"
+#include "PracticePaper.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+// Message boxes are recorded while a test runs.
+struct RecordedBoxes
+{
+    std::vector<QString> texts;
+    MessageBoxHandler previous;
+    RecordedBoxes()
+    {
+        previous = SetMessageBoxHandler(
+            [this](const MessageBoxRequest& request) { texts.push_back(request.text); });
+    }
+    ~RecordedBoxes() { SetMessageBoxHandler(previous); }
+};
+
+// A second program's connection to the same file.
+struct OtherConnection
+{
+    QString name = QStringLiteral("other-program");
+    explicit OtherConnection(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    bool exec(const QString& statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(name));
+        return q.exec(statement);
+    }
+    ~OtherConnection()
+    {
+        QSqlDatabase::database(name).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+int CountRows(const QString& path)
+{
+    HistoryStore store;
+    if (!store.Open(path))
+        return -1;
+    return int(store.PaperRows(QStringLiteral("小明")).size());
+}
+
+// One step of a pupil's practice: a hand-in of a paper holding the book's question
+// at slot 0, right or wrong there.
+struct Step
+{
+    bool practice = false;
+    int number = 1; // 1: the paper's first hand-in; later: a correction of the last paper
+    bool wrong = false;
+};
+} // namespace
+Q_DECLARE_METATYPE(std::vector<Step>)
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keepsAFirstHandInAndItsCorrection();
+    void opensNewFilesAtTheLatestLayout();
+    void migratesTheFirstLayout();
+    void faultsNeverLoseAPaperOrARecord_data();
+    void faultsNeverLoseAPaperOrARecord();
+    void bookEntryAndExit_data();
+    void bookEntryAndExit();
+    void practicePaperHoldsTheBookMostRecentFirst_data();
+    void practicePaperHoldsTheBookMostRecentFirst();
+    void deletesOnePupilOnly();
+
+private:
+    QTemporaryDir m_dir;
+    QString fresh(const QString& name) { return m_dir.filePath(name); }
+};
+
+void TestHistory::keepsAFirstHandInAndItsCorrection()
+{
+    const QString path = fresh(QStringLiteral("basic.sqlite"));
+    HistoryStore store;
+    QVERIFY(store.Open(path));
+    const Paper paper = SeededPaper(ExamType::Currency, 7);
+    HandIn first = MadeHandIn(paper, {2, 5}, Day(1));
+    first.timeLimitOn = true;
+    first.timeLimitMinutes = 10;
+    first.typed[2][0] = QStringLiteral("十二"); // what was typed, whatever it is
+    first.marking = MarkPaper(paper, first.typed);
+    qint64 paperId = 0;
+    QVERIFY(store.Record(first, &paperId));
+    QVERIFY(paperId > 0);
+    HandIn again = MadeHandIn(paper, {}, Day(1, 11), 2);
+    QVERIFY(store.Record(again, &paperId));
+
+    const std::vector<PaperRow> rows = store.PaperRows(QStringLiteral("小明"));
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].firstScore, 90);
+    QCOMPARE(rows[0].correctedScore, std::optional<int>(100));
+    QCOMPARE(rows[0].kind, int(ExamType::Currency));
+    QCOMPARE(rows[0].firstAt, Day(1));
+    QCOMPARE(rows[0].secondsUsed, 95);
+
+    const std::optional<StoredPaper> stored = store.LoadPaper(paperId);
+    QVERIFY(stored);
+    QCOMPARE(stored->handIns.size(), 2u);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const Question& want = paper.questions[std::size_t(i)];
+        const Question& got = stored->paper.questions[std::size_t(i)];
+        QCOMPARE(got.text, want.text);
+        QCOMPARE(got.form, want.form);
+        QCOMPARE(got.boxCount, want.boxCount);
+        QCOMPARE(got.type, want.type);
+        for (int k = 0; k < want.boxCount; ++k)
+            QCOMPARE(got.answer[std::size_t(k)], want.answer[std::size_t(k)]);
+    }
+    const StoredHandIn& h1 = stored->handIns[0];
+    QCOMPARE(h1.number, 1);
+    QCOMPARE(h1.typed, first.typed);
+    QCOMPARE(h1.boxRight, first.marking.boxRight);
+    QVERIFY(h1.timeLimitOn);
+    QCOMPARE(h1.timeLimitMinutes, 10);
+    QVERIFY(!h1.afterCorrections);
+    QCOMPARE(stored->handIns[1].number, 2);
+    QVERIFY(stored->handIns[1].afterCorrections);
+    QCOMPARE(stored->handIns[1].score, 100);
+}
+
+void TestHistory::opensNewFilesAtTheLatestLayout()
+{
+    const QString path = fresh(QStringLiteral("layout.sqlite"));
+    {
+        HistoryStore store;
+        QVERIFY(store.Open(path));
+    }
+    OtherConnection other(path);
+    QSqlQuery q(QSqlDatabase::database(other.name));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), kHistorySchemaVersion);
+    QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+}
+
+void TestHistory::migratesTheFirstLayout()
+{
+    const QString path = fresh(QStringLiteral("v1.sqlite"));
+    {
+        OtherConnection fixture(path);
+        const QString sql =
+            QString::fromUtf8(readFile(QStringLiteral(QUORVALE_FIXTURES "/history_v1.sql")));
+        QVERIFY(!sql.isEmpty());
+        for (const QString& line : sql.split(u'\n')) {
+            if (!line.trimmed().isEmpty() && !line.startsWith(QStringLiteral("--")))
+                QVERIFY2(fixture.exec(line), qPrintable(line));
+        }
+    }
+    HistoryStore store;
+    QVERIFY(store.Open(path));
+    const std::vector<PaperRow> rows = store.PaperRows(QStringLiteral("小明"));
+    QCOMPARE(rows.size(), 2u);
+    QCOMPARE(rows[0].firstScore, 95);
+    QCOMPARE(rows[0].correctedScore, std::optional<int>(100));
+    QCOMPARE(rows[1].kind, int(ExamType::Currency));
+    QVERIFY(!rows[1].correctedScore);
+    // Each question took its paper's kind; the question missed at a first hand-in is in
+    // the book, and nothing else.
+    const std::optional<StoredPaper> money = store.LoadPaper(2);
+    QVERIFY(money);
+    QCOMPARE(money->paper.questions[0].type, ExamType::Currency);
+    QCOMPARE(money->paper.questions[0].boxCount, 3);
+    QCOMPARE(money->paper.questions[0].answer[2], 4.0);
+    const std::vector<BookEntry> book = store.Book(QStringLiteral("小明"));
+    QCOMPARE(book.size(), 1u);
+    QCOMPARE(book[0].question.text, QStringLiteral("5千米=?米"));
+    QCOMPARE(book[0].question.type, ExamType::Length);
+    QCOMPARE(store.BookSizes(QStringLiteral("小明")).size(), 1u);
+    // And it takes new records.
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 3), {}, Day(5)), &id));
+    QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 3u);
+}
+
+void TestHistory::faultsNeverLoseAPaperOrARecord_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // in the box
+    QTest::addColumn<bool>("setAside");  // the file is renamed and a new one started
+    QTest::newRow("locked by another connection")
+        << QStringLiteral("locked") << QStringLiteral("占用") << false;
+    QTest::newRow("read-only file")
+        << QStringLiteral("readonly") << QStringLiteral("只读") << false;
+    QTest::newRow("corrupt bytes") << QStringLiteral("corrupt") << QStringLiteral("损坏") << true;
+    QTest::newRow("not a database") << QStringLiteral("notadb") << QStringLiteral("损坏") << true;
+    QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("磁盘已满") << false;
+    QTest::newRow("a folder in its place")
+        << QStringLiteral("folder") << QStringLiteral("文件夹") << false;
+}
+
+void TestHistory::faultsNeverLoseAPaperOrARecord()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, setAside);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quorvale/history.sqlite"));
+    QDir().mkpath(dir.filePath(QStringLiteral("quorvale")));
+    // A history of one paper, as the pupil left it yesterday.
+    {
+        HistoryStore store;
+        QVERIFY(store.Open(path));
+        qint64 id = 0;
+        QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 1), {0}, Day(1)), &id));
+    }
+    HistoryStore::Options options;
+    options.busyTimeoutMs = 20;
+    std::unique_ptr<OtherConnection> other;
+    bool immutable = false;
+    if (fault == u"locked") {
+        other = std::make_unique<OtherConnection>(path);
+        QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (fault == u"readonly") {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The owner's bits do not stop root; an immutable file does, where the file
+        // system has the flag, else the read-only connection stands in.
+        if (geteuid() == 0)
+            immutable =
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        options.readOnly = geteuid() == 0 && !immutable;
+    } else if (fault == u"corrupt") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 8192);
+        file.seek(4096); // the pages after the first, where the tables are
+        file.write(QByteArray(int(file.size() - 4096), '\xAB'));
+    } else if (fault == u"notadb") {
+        QFile::remove(path);
+        writeFile(path, QByteArray("scores: 95, 100, 80\n").repeated(300));
+    } else if (fault == u"full") {
+        OtherConnection probe(path);
+        QSqlQuery q(QSqlDatabase::database(probe.name));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
+        options.maxPageCount = q.value(0).toLongLong(); // not one page more
+    } else if (fault == u"folder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QByteArray before = fault == u"folder" ? QByteArray() : readFile(path);
+
+    RecordedBoxes boxes;
+    {
+        HistoryRecorder recorder(path, options);
+        const Paper paper = SeededPaper(ExamType::Weight, 2);
+        HandIn handIn = MadeHandIn(paper, {1}, Day(2));
+        if (fault == u"full") // more than the pages left hold
+            handIn.typed[1][0] = QString(3000, u'9');
+        const bool written = recorder.Record(handIn);
+        QCOMPARE(written, setAside);
+        QCOMPARE(boxes.texts.size(), 1u);
+        QVERIFY2(boxes.texts[0].contains(reason), qPrintable(boxes.texts[0]));
+        // Once per run: the next hand-in says nothing more.
+        recorder.Record(MadeHandIn(paper, {}, Day(2, 11), 2));
+        QCOMPARE(boxes.texts.size(), 1u);
+
+        if (setAside) {
+            // The damaged file kept as it was, and the history goes on in a new one.
+            const QStringList kept = QDir(dir.filePath(QStringLiteral("quorvale")))
+                                         .entryList({QStringLiteral("history.sqlite.corrupt-*")});
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(kept[0].contains(QRegularExpression(QStringLiteral("corrupt-\\d{8}-\\d{6}$"))));
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("quorvale/") + kept[0])), before);
+            QCOMPARE(recorder.pendingCount(), 0u);
+        } else {
+            QCOMPARE(recorder.pendingCount(), 2u); // waiting, not lost
+            if (fault != u"folder")
+                QCOMPARE(readFile(path), before);
+        }
+
+        // The fault goes away: what waited is written with the next hand-in.
+        if (fault == u"locked") {
+            QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+            QVERIFY(recorder.Record(MadeHandIn(SeededPaper(ExamType::Area, 3), {}, Day(3))));
+            QCOMPARE(recorder.pendingCount(), 0u);
+            HistoryStore* store = recorder.Store();
+            const std::vector<PaperRow> rows = store->PaperRows(QStringLiteral("小明"));
+            QCOMPARE(rows.size(), 3u);
+            QCOMPARE(rows[1].correctedScore, std::optional<int>(100));
+        }
+    }
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    if (fault == u"readonly" || fault == u"full")
+        QCOMPARE(CountRows(path), 1); // yesterday's paper is still there
+}
+
+void TestHistory::bookEntryAndExit_data()
+{
+    QTest::addColumn<std::vector<Step>>("steps");
+    QTest::addColumn<bool>("inBook");
+    const Step missed{false, 1, true};
+    QTest::newRow("wrong at a first hand-in") << std::vector<Step>{missed} << true;
+    QTest::newRow("wrong only in a correction")
+        << std::vector<Step>{{false, 1, false}, {false, 2, true}} << false;
+    QTest::newRow("right once in a practice paper")
+        << std::vector<Step>{missed, {true, 1, false}} << true;
+    QTest::newRow("right in two practice papers")
+        << std::vector<Step>{missed, {true, 1, false}, {true, 1, false}} << false;
+    QTest::newRow("right twice on one practice paper (its correction)")
+        << std::vector<Step>{missed, {true, 1, false}, {true, 2, false}} << true;
+    QTest::newRow("right on ordinary papers does not count")
+        << std::vector<Step>{missed, {false, 1, false}, {false, 1, false}} << true;
+    QTest::newRow("wrong again on practice, then right twice")
+        << std::vector<Step>{missed, {true, 1, true}, {true, 1, false}, {true, 1, false}} << false;
+    QTest::newRow("missed again after leaving")
+        << std::vector<Step>{missed, {true, 1, false}, {true, 1, false}, missed} << true;
+}
+
+void TestHistory::bookEntryAndExit()
+{
+    QFETCH(std::vector<Step>, steps);
+    QFETCH(bool, inBook);
+    HistoryStore store;
+    QVERIFY(store.Open(
+        fresh(QStringLiteral("book-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag())))));
+    const Paper ordinary = SeededPaper(ExamType::Volume, 11);
+    const Question watched = ordinary.questions[0];
+    qint64 paperId = 0;
+    int day = 1;
+    for (const Step& step : steps) {
+        Paper paper =
+            step.practice ? BuildPracticePaper({watched}) : SeededPaper(ExamType::Volume, 11);
+        const std::set<int> wrong = step.wrong ? std::set<int>{0} : std::set<int>{};
+        QVERIFY(store.Record(MadeHandIn(paper, wrong, Day(day++), step.number), &paperId));
+    }
+    const std::vector<BookEntry> book = store.Book(QStringLiteral("小明"));
+    const bool found = std::any_of(book.begin(), book.end(), [&](const BookEntry& e) {
+        return e.question.text == watched.text && e.question.answer == watched.answer;
+    });
+    QCOMPARE(found, inBook);
+    // The same question is in the book once, whatever happened to it.
+    QVERIFY(std::count_if(book.begin(), book.end(), [&](const BookEntry& e) {
+                return e.question.text == watched.text;
+            }) <= 1);
+    const std::vector<BookSize> sizes = store.BookSizes(QStringLiteral("小明"));
+    QCOMPARE(sizes.empty() ? 0 : sizes.back().size, int(book.size()));
+}
+
+void TestHistory::practicePaperHoldsTheBookMostRecentFirst_data()
+{
+    QTest::addColumn<int>("missed"); // questions missed, one a day, one per paper
+    QTest::newRow("more than a paper holds") << 25;
+    QTest::newRow("exactly twenty") << 20;
+    QTest::newRow("three: the rest of the same forms") << 3;
+    QTest::newRow("one") << 1;
+}
+
+void TestHistory::practicePaperHoldsTheBookMostRecentFirst()
+{
+    QFETCH(int, missed);
+    HistoryStore store;
+    QVERIFY(store.Open(fresh(QStringLiteral("practice-%1.sqlite").arg(missed))));
+    // Question i of the kind i % 5, missed on day i; the money papers give their
+    // three-box question where they have one.
+    std::vector<Question> expected;
+    for (int i = 0; i < missed; ++i) {
+        const Paper paper = SeededPaper(ExamType(i % kExamTypeCount), unsigned(100 + i));
+        int slot = 0;
+        for (int s = 0; s < kQuestionsPerPaper; ++s) {
+            if (paper.questions[std::size_t(s)].boxCount == 3)
+                slot = s;
+        }
+        qint64 id = 0;
+        QVERIFY(store.Record(MadeHandIn(paper, {slot}, Day(1 + i % 28, 8 + i / 28)), &id));
+        expected.insert(expected.begin(), paper.questions[std::size_t(slot)]);
+    }
+    std::vector<Question> book;
+    for (const BookEntry& e : store.Book(QStringLiteral("小明"), kQuestionsPerPaper))
+        book.push_back(e.question);
+    CrtSrand(5);
+    const Paper practice = BuildPracticePaper(book);
+    QCOMPARE(practice.title(), QStringLiteral("错题练习"));
+    const int fromBook = std::min(missed, kQuestionsPerPaper);
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const Question& got = practice.questions[std::size_t(i)];
+        const Question& model = expected[std::size_t(i < fromBook ? i : (i - fromBook) % fromBook)];
+        QCOMPARE(got.type, model.type);
+        QCOMPARE(got.form, model.form);
+        QCOMPARE(got.boxCount, model.boxCount);
+        if (i < fromBook) {
+            QCOMPARE(got.text, model.text);
+            QCOMPARE(got.answer, model.answer);
+        }
+        QVERIFY(!got.text.isEmpty());
+    }
+}
+
+void TestHistory::deletesOnePupilOnly()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(fresh(QStringLiteral("delete.sqlite"))));
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 1), {1}, Day(1)), &id));
+    QVERIFY(store.Record(
+        MadeHandIn(SeededPaper(ExamType::Area, 2), {1}, Day(2), 1, QStringLiteral("小红")), &id));
+    QCOMPARE(store.Pupils(), QStringList({QStringLiteral("小明"), QStringLiteral("小红")}));
+    QVERIFY(store.DeletePupil(QStringLiteral("小明")));
+    QCOMPARE(store.Pupils(), QStringList{QStringLiteral("小红")});
+    QCOMPARE(store.BookCount(QStringLiteral("小明")), 0);
+    QCOMPARE(store.BookCount(QStringLiteral("小红")), 1);
+    QCOMPARE(store.PaperRows(QStringLiteral("小红")).size(), 1u);
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"

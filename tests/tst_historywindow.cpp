@@ -1,0 +1,345 @@
+#include "CHistoryWindow.h"
+#include "CPaperWindow.h"
+#include "CPupilNameDlg.h"
+#include "FrameTestSupport.h"
+#include "HistoryCommands.h"
+#include "HistoryTestSupport.h"
+#include "PupilName.h"
+
+#include <QChart>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+HistoryStore& StoreOf(FrameFixture& f)
+{
+    HistoryStore* store = f.frame.history()->recorder().Store();
+    Q_ASSERT(store != nullptr);
+    return *store;
+}
+
+// Wrong answers in the given slots, right ones elsewhere.
+void AnswerAllBut(CVemoraView& view, const std::set<int>& wrong)
+{
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        AnswerSlot(view, i);
+        if (wrong.count(i) != 0)
+            view.slot(i).answerBox[0]->setText(QStringLiteral("99999"));
+    }
+}
+
+// Red ink left of "分数", where "订正后" stands.
+int InkBeforeScore(const CVemoraView& view)
+{
+    return CountPixelsNear(RenderedPaper(view), QRect(630, 80, 88, 28), qRgb(255, 0, 0), 60);
+}
+} // namespace
+
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void everyHandInIsRecorded_data();
+    void everyHandInIsRecorded();
+    void aScoreAfterTheCorrectionsSaysSo_data();
+    void aScoreAfterTheCorrectionsSaysSo();
+    void practicePaperStartsWithTheMissedQuestions();
+    void windowShowsTheRecords();
+    void exportsCsv();
+    void deletesOnlyAfterYes();
+    void pupilNameIsKeptApartFromSetIni();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestHistoryWindow::init()
+{
+    // Every test its own history and its own pupil setting.
+    m_data = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", m_data->filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_data->filePath(QStringLiteral("config")).toUtf8());
+}
+
+void TestHistoryWindow::everyHandInIsRecorded_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("keyboard") << QStringLiteral("keyboard");
+    QTest::newRow("time up") << QStringLiteral("time");
+}
+
+void TestHistoryWindow::everyHandInIsRecorded()
+{
+    QFETCH(QString, how);
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = how == u"time" ? 1 : 0;
+    f.env.settings.timerMinutes = 1;
+    CVemoraView& view = f.view();
+    CrtSrand(3);
+    view.OnExamLength();
+    AnswerAllBut(view, {4});
+    const TypedAnswers typed = view.typedAnswers();
+    if (how == u"button") {
+        QTest::mouseClick(view.handInButton(), Qt::LeftButton);
+    } else if (how == u"keyboard") {
+        view.handInButton()->setFocus();
+        QTest::keyClick(view.handInButton(), Qt::Key_Return);
+    } else {
+        for (int s = 0; s < 60; ++s)
+            view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    }
+    QVERIFY(view.marking().has_value());
+    HistoryStore& store = StoreOf(f);
+    const std::vector<PaperRow> rows = store.PaperRows(CurrentPupil());
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].kind, int(ExamType::Length));
+    QCOMPARE(rows[0].firstScore, 95);
+    QVERIFY(!rows[0].correctedScore);
+    const std::optional<StoredPaper> paper = store.LoadPaper(rows[0].paperId);
+    QVERIFY(paper);
+    QCOMPARE(paper->pupil, ComputerUserName()); // no name set: the account's
+    QCOMPARE(paper->paper.questions[4].text, view.paper().questions[4].text);
+    QCOMPARE(paper->handIns.size(), 1u);
+    QCOMPARE(paper->handIns[0].typed, typed);
+    QVERIFY(!paper->handIns[0].boxRight[4][0]);
+    QVERIFY(paper->handIns[0].boxRight[5][0]);
+    QCOMPARE(paper->handIns[0].timeLimitOn, how == u"time");
+    QCOMPARE(paper->handIns[0].timeLimitMinutes, how == u"time" ? 1 : 0);
+    QVERIFY(!paper->handIns[0].afterCorrections);
+    // The paper went on as ever: no box about the history.
+    for (const MessageBoxRequest& m : f.env.messages)
+        QVERIFY2(!m.text.contains(QStringLiteral("成绩记录")), qPrintable(m.text));
+}
+
+void TestHistoryWindow::aScoreAfterTheCorrectionsSaysSo_data()
+{
+    QTest::addColumn<bool>("showCorrections");
+    QTest::newRow("handed in again without the corrections") << false;
+    QTest::newRow("handed in again after the corrections") << true;
+}
+
+void TestHistoryWindow::aScoreAfterTheCorrectionsSaysSo()
+{
+    QFETCH(bool, showCorrections);
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = 0;
+    CVemoraView& view = f.view();
+    CrtSrand(9);
+    view.OnExamArea();
+    AnswerAllBut(view, {0, 7});
+    view.HandIn();
+    QVERIFY(!view.renderer().scoreAfterCorrections());
+    QCOMPARE(InkBeforeScore(view), 0);
+    if (showCorrections)
+        view.ShowCorrections(true);
+    AnswerAllBut(view, {}); // the right values copied in
+    view.HandIn();
+    QCOMPARE(view.score(), 100);
+    QCOMPARE(view.renderer().scoreAfterCorrections(), showCorrections);
+    QCOMPARE(InkBeforeScore(view) > 50, showCorrections);
+
+    const std::vector<PaperRow> rows = StoreOf(f).PaperRows(CurrentPupil());
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].firstScore, 90); // the first score stays the score
+    QCOMPARE(rows[0].correctedScore, std::optional<int>(100));
+    const std::optional<StoredPaper> paper = StoreOf(f).LoadPaper(rows[0].paperId);
+    QCOMPARE(paper->handIns.size(), 2u);
+    QCOMPARE(paper->handIns[1].number, 2);
+    QCOMPARE(paper->handIns[1].afterCorrections, showCorrections);
+}
+
+void TestHistoryWindow::practicePaperStartsWithTheMissedQuestions()
+{
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = 0;
+    CVemoraView& view = f.view();
+    QAction* practice = f.examItem(QStringLiteral("错题练习(&W)"));
+    QVERIFY(practice != nullptr);
+    QVERIFY(!f.frame.history()->PracticeAvailable());
+    CrtSrand(21);
+    view.OnExamVolume();
+    const Paper missedOn = view.paper();
+    AnswerAllBut(view, {3, 12});
+    view.HandIn();
+    QVERIFY(f.frame.history()->PracticeAvailable());
+
+    practice->trigger();
+    QCOMPARE(view.title(), QStringLiteral("错题练习"));
+    QCOMPARE(view.paper().questions[0].text, missedOn.questions[3].text);
+    QCOMPARE(view.paper().questions[1].text, missedOn.questions[12].text);
+    for (int i = 2; i < kQuestionsPerPaper; ++i)
+        QCOMPARE(view.paper().questions[std::size_t(i)].type, ExamType::Volume);
+
+    // Marked exactly as the same questions on an ordinary paper.
+    const Paper practicePaper = view.paper();
+    AnswerAllBut(view, {1, 5});
+    const TypedAnswers typed = view.typedAnswers();
+    view.HandIn();
+    const Marking onPractice = *view.marking();
+    Paper ordinary = practicePaper;
+    ordinary.customTitle.clear();
+    view.ShowPaper(ordinary);
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (CMyEdit* box = view.slot(i).answerBox[std::size_t(k)])
+                box->setText(typed[std::size_t(i)][std::size_t(k)]);
+    view.HandIn();
+    QCOMPARE(view.marking()->boxRight, onPractice.boxRight);
+    QCOMPARE(view.marking()->score, onPractice.score);
+    QCOMPARE(view.marking()->corrections, onPractice.corrections);
+
+    // "发卷" on a practice paper deals a practice paper again.
+    view.ShowPaper(practicePaper);
+    QTest::mouseClick(view.dealButton(), Qt::LeftButton);
+    QCOMPARE(view.title(), QStringLiteral("错题练习"));
+    const std::vector<PaperRow> rows = StoreOf(f).PaperRows(CurrentPupil());
+    QVERIFY(rows.size() >= 2);
+    QCOMPARE(rows[1].kind, kPracticeKind);
+}
+
+void TestHistoryWindow::windowShowsTheRecords()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("window.sqlite"))));
+    const Paper money = SeededPaper(ExamType::Currency, 1);
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(money, {0, 1}, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(money, {}, Day(1, 11), 2), &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Weight, 2), {5}, Day(2)), &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Currency, 3), {}, Day(3)), &id));
+    QVERIFY(store.Record(
+        MadeHandIn(SeededPaper(ExamType::Area, 4), {}, Day(3), 1, QStringLiteral("小红")), &id));
+
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    QCOMPARE(window.pupilBox()->count(), 2);
+    QCOMPARE(window.table()->model()->rowCount(), 3);
+    const auto cell = [&](int row, int column) {
+        return window.table()->model()->index(row, column).data().toString();
+    };
+    QCOMPARE(cell(0, 1), QStringLiteral("货币单位换算"));
+    QCOMPARE(cell(0, 2), QStringLiteral("90"));
+    QCOMPARE(cell(0, 3), QStringLiteral("100"));
+    QCOMPARE(cell(0, 4), QStringLiteral("1分35秒"));
+    QCOMPARE(cell(1, 1), QStringLiteral("重量单位换算"));
+    QCOMPARE(cell(1, 3), QString());
+    QCOMPARE(cell(2, 2), QStringLiteral("100"));
+
+    // One line per kind, its points the first scores at their times.
+    std::map<QString, QList<QPointF>> lines;
+    for (QAbstractSeries* s : window.scoreChart()->series())
+        lines[s->name()] = static_cast<QLineSeries*>(s)->points();
+    QCOMPARE(lines.size(), 2u);
+    const auto at = [](const QDateTime& d) { return qreal(d.toMSecsSinceEpoch()); };
+    QCOMPARE(lines[QStringLiteral("货币单位换算")],
+             QList<QPointF>({QPointF(at(Day(1)), 90), QPointF(at(Day(3)), 100)}));
+    QCOMPARE(lines[QStringLiteral("重量单位换算")], QList<QPointF>({QPointF(at(Day(2)), 95)}));
+    // The book: two questions on day 1, one more on day 2.
+    const auto* book = static_cast<QLineSeries*>(window.bookChart()->series().at(0));
+    QCOMPARE(book->points(), QList<QPointF>({QPointF(at(Day(1)), 2), QPointF(at(Day(2)), 3)}));
+    QCOMPARE(window.bookList()->rowCount(), 3);
+    QCOMPARE(window.bookList()->item(0, 0)->text(),
+             SeededPaper(ExamType::Weight, 2).questions[5].text);
+
+    // The first row's paper, read-only, marked as it was first handed in.
+    auto* paper = qobject_cast<CPaperWindow*>(window.OpenPaper(0));
+    QVERIFY(paper != nullptr);
+    QCOMPARE(paper->marking().score, 90);
+    QCOMPARE(paper->marking().corrections.size(),
+             std::size_t(money.questions[0].boxCount + money.questions[1].boxCount));
+    paper->ShowHandIn(1);
+    QCOMPARE(paper->marking().score, 100);
+
+    window.pupilBox()->setCurrentText(QStringLiteral("小红"));
+    QCOMPARE(window.table()->model()->rowCount(), 1);
+}
+
+void TestHistoryWindow::exportsCsv()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("csv.sqlite"))));
+    qint64 id = 0;
+    const Paper money = SeededPaper(ExamType::Currency, 1);
+    QVERIFY(store.Record(MadeHandIn(money, {0}, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(money, {}, Day(1, 11), 2), &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 2), {}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    // The Python check names the folder; alone, the test writes into its own.
+    QString folder = QString::fromLocal8Bit(qgetenv("QUORVALE_CSV_OUT"));
+    if (folder.isEmpty())
+        folder = m_data->path();
+    const QString scores = folder + QStringLiteral("/成绩.csv");
+    const QString book = folder + QStringLiteral("/错题.csv");
+    QVERIFY(window.ExportScores(scores));
+    QVERIFY(window.ExportBook(book));
+    const QByteArray bytes = readFile(scores);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4); // header, two papers, and the empty end
+    QVERIFY(lines[1].contains(QStringLiteral(",货币单位换算,95,100,95")));
+    QVERIFY(readFile(book).contains(money.questions[0].text.toUtf8()));
+}
+
+void TestHistoryWindow::deletesOnlyAfterYes()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("del.sqlite"))));
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 2), {3}, Day(2)), &id));
+    ExamEnvironment env; // records the boxes
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    std::vector<QString> asked;
+    bool answer = false;
+    const QuestionBoxHandler previous = SetQuestionBoxHandler([&](const MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return answer;
+    });
+    QTest::mouseClick(window.deleteButton(), Qt::LeftButton);
+    QCOMPARE(asked.size(), 1u);
+    QVERIFY(asked[0].contains(QStringLiteral("小明")));
+    QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 1u);
+    answer = true;
+    QTest::mouseClick(window.deleteButton(), Qt::LeftButton);
+    QCOMPARE(asked.size(), 2u);
+    QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 0u);
+    QCOMPARE(store.BookCount(QStringLiteral("小明")), 0);
+    QCOMPARE(window.table()->model()->rowCount(), 0);
+    SetQuestionBoxHandler(previous);
+}
+
+void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
+{
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = 0;
+    QCOMPARE(CurrentPupil(), ComputerUserName());
+    const auto programFolder = snapshot(f.env.folder());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->nameBox()->setCurrentText(QStringLiteral("  王小明 "));
+        dialog->okButton()->click();
+    });
+    f.frame.history()->SetPupilName();
+    QCOMPARE(CurrentPupil(), QStringLiteral("王小明"));
+    QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
+    QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
+
+    CrtSrand(2);
+    f.view().OnExamWeight();
+    f.view().HandIn();
+    QCOMPARE(StoreOf(f).Pupils(), QStringList{QStringLiteral("王小明")});
+    StorePupilName(QString());
+    QCOMPARE(CurrentPupil(), ComputerUserName());
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "tst_historywindow.moc"

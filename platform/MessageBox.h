@@ -7,7 +7,11 @@
 // Every message box of the program goes through here, so tests can answer them
 // without a modal loop and the platform layer needs no widgets.
 
-enum class MessageIcon { Information, Critical };
+enum class MessageIcon
+{
+    Information,
+    Critical
+};
 
 struct MessageBoxRequest
 {

@@ -17,10 +17,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -88,12 +88,12 @@ void TestAppShell::clientGeometry_data()
 
     const QSize form(1000, 772); // the form and a menu bar of 22 pixels
     const QMargins openbox(1, 20, 1, 5);
-    QTest::newRow("no window manager") << QSize(1366, 768) << QMargins() << form
-                                       << QRect(171, 0, 1000, 768);
+    QTest::newRow("no window manager")
+        << QSize(1366, 768) << QMargins() << form << QRect(171, 0, 1000, 768);
     QTest::newRow("openbox, 1366x768, bottom edge on the screen")
         << QSize(1366, 768) << openbox << form << QRect(172, 20, 1000, 743);
-    QTest::newRow("openbox, 1024x768") << QSize(1024, 768) << openbox << form
-                                       << QRect(1, 20, 1000, 743);
+    QTest::newRow("openbox, 1024x768")
+        << QSize(1024, 768) << openbox << form << QRect(1, 20, 1000, 743);
     QTest::newRow("thick frame, 1920x1080")
         << QSize(1920, 1080) << QMargins(4, 30, 4, 4) << form << QRect(452, 186, 1000, 734);
     QTest::newRow("800x600, beyond the edges")
@@ -153,11 +153,16 @@ void TestAppShell::menuItems_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("title"); // the paper it deals, if any
     const QString exam = QStringLiteral("考试(&V)");
-    QTest::newRow("currency") << exam << QStringLiteral("货币单位换算") << QStringLiteral("货币单位换算评测题");
-    QTest::newRow("length") << exam << QStringLiteral("长度单位换算") << QStringLiteral("长度单位换算评测题");
-    QTest::newRow("area") << exam << QStringLiteral("面积单位换算") << QStringLiteral("面积单位换算评测题");
-    QTest::newRow("volume") << exam << QStringLiteral("体积单位换算") << QStringLiteral("体积单位换算评测题");
-    QTest::newRow("weight") << exam << QStringLiteral("重量单位换算") << QStringLiteral("重量单位换算评测题");
+    QTest::newRow("currency") << exam << QStringLiteral("货币单位换算")
+                              << QStringLiteral("货币单位换算评测题");
+    QTest::newRow("length") << exam << QStringLiteral("长度单位换算")
+                            << QStringLiteral("长度单位换算评测题");
+    QTest::newRow("area") << exam << QStringLiteral("面积单位换算")
+                          << QStringLiteral("面积单位换算评测题");
+    QTest::newRow("volume") << exam << QStringLiteral("体积单位换算")
+                            << QStringLiteral("体积单位换算评测题");
+    QTest::newRow("weight") << exam << QStringLiteral("重量单位换算")
+                            << QStringLiteral("重量单位换算评测题");
     const QString settings = QStringLiteral("参数设置(&S)");
     QTest::newRow("time") << settings << QStringLiteral("考试时间设置(&B)") << QString();
     QTest::newRow("background") << settings << QStringLiteral("背景设置(C)") << QString();

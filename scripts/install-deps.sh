@@ -11,7 +11,7 @@ runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
          qt6-translations-l10n xdg-utils lame)
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
-         openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file)
+         openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file clang-format)
 
 packages=("${runtime[@]}")
 [ "$mode" = test ] && packages+=("${testing[@]}")

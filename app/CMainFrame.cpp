@@ -10,6 +10,7 @@
 #include "ShellOpen.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
@@ -27,6 +28,12 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     m_view = new CVemoraView(settings, this);
     setCentralWidget(m_view);
     m_view->OnCreate();
+
+    m_helpOpener = new DesktopOpener(this);
+    connect(m_helpOpener, &DesktopOpener::finished, this, [this](bool opened) {
+        if (!opened)
+            ShowBuiltInHelp();
+    });
 
     BuildMenus();
     BuildAccelerators();
@@ -173,10 +180,26 @@ void CMainFrame::FitToForm()
 
 void CMainFrame::ShowHelp()
 {
-    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
-    if (!helpFile.isEmpty() && DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
+    // The built-in help already open comes forward at once; a request on its way to the
+    // desktop is not asked twice.
+    if (m_helpWindow != nullptr) {
+        ShowBuiltInHelp();
         return;
-    // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
+    }
+    if (m_helpOpener->busy())
+        return;
+    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
+    if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
+        ShowBuiltInHelp();
+        return;
+    }
+    m_helpOpener->open(helpFile, QStringLiteral("application/vnd.ms-htmlhelp"));
+}
+
+void CMainFrame::ShowBuiltInHelp()
+{
+    // No viewer for CHM files on this desktop, none that starts, or no help file: the same
+    // pages, built in.
     if (m_helpWindow == nullptr)
         m_helpWindow = new CHelpWindow(this);
     m_helpWindow->ShowContents();

@@ -13,6 +13,7 @@
 
 struct AppSettings;
 class CVemoraView;
+class DesktopOpener;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
@@ -43,12 +44,14 @@ public:
     // Fits the frame to the view's form where the view is larger; it never grows.
     void FitToForm();
 
-    // The menu commands around the paper.
+    // The menu commands around the paper. The help opens in the desktop's CHM viewer when
+    // one answers and starts, else in the built-in help window; it never blocks the window.
     void ShowHelp();
     void SetTimeLimit();
     void SetBackground();
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
+    DesktopOpener* helpOpener() const { return m_helpOpener; }
 
 protected:
     bool event(QEvent* e) override;
@@ -59,10 +62,12 @@ private:
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
     void BuildAccelerators();
+    void ShowBuiltInHelp();
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
+    DesktopOpener* m_helpOpener = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "CVemoraApp.h"
 #include "CVemoraView.h"
+#include "CrtRandom.h"
 #include "MessageBox.h"
 #include "TestFiles.h"
 
@@ -290,6 +291,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     OverrideAppDirectory(folder.path());
     writeEmptyBackgrounds(folder.path()); // a missing picture would show a real box
+    CrtFixStartSeed(20240901);            // the same papers on every run
     CVemoraApp app(argc, argv);
     if (!app.InitInstance())
         return 1;

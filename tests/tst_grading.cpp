@@ -78,8 +78,8 @@ void TestGrading::typedAnswer()
 
 void TestGrading::typedAnswerUnderCommaLocale()
 {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        QSKIP("the de_DE.UTF-8 locale is not generated on this machine");
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr,
+             "locale de_DE.UTF-8 is missing; scripts/install-deps.sh test generates it");
     const bool right = AnswerMatches(QStringLiteral("0.7"), 0.7);
     const bool commaRight = AnswerMatches(QStringLiteral("0,7"), 0.7);
     std::setlocale(LC_ALL, "C");

@@ -56,8 +56,8 @@ private Q_SLOTS:
     void enterAndEscapeDoNotHideIt();
     void plainBackgroundWithFrame();
     void clickOnTheViewsMenuScreenStartsThePaper();
-    void hoverRendersOnlyIntoTheKeptImage_data();
-    void hoverRendersOnlyIntoTheKeptImage();
+    void hoverShowsWhatAFreshDrawingShows_data();
+    void hoverShowsWhatAFreshDrawingShows();
 };
 
 void TestMenuScreen::releaseOverALabelPicksItsPaper_data()
@@ -174,14 +174,14 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
     QVERIFY(view.menuScreen().isVisible());
 }
 
-void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage_data()
+void TestMenuScreen::hoverShowsWhatAFreshDrawingShows_data()
 {
     QTest::addColumn<bool>("picture");
     QTest::newRow("plain") << false;
     QTest::newRow("picture") << true;
 }
 
-void TestMenuScreen::hoverRendersOnlyIntoTheKeptImage()
+void TestMenuScreen::hoverShowsWhatAFreshDrawingShows()
 {
     QFETCH(bool, picture);
     MenuFixture f;

@@ -247,8 +247,17 @@ close_popup() { # WINDOWS KEYS...
     xdotool key "${@:2}"
     wait_for 10 window_count_at_most "$1"
 }
-has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$1" ]]; }
-# Waits until WINDOW has the keyboard focus again; fails (1) after 10 s.
+# Keys go to WINDOW: it has the focus, or (without a window manager, once the window that
+# had it is gone) the focus fell back to the root and the pointer is over WINDOW.
+has_focus() { # WINDOW
+    local focus pointer
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    [[ $focus == "$1" ]] && return 0
+    [[ $focus == "$(xdotool search --maxdepth 0 '' 2>/dev/null | head -1)" ]] || return 1
+    pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+    [[ $pointer == "$1" ]]
+}
+# Waits until keys go to WINDOW; fails (1) after 10 s.
 await_focus() { wait_for 10 has_focus "$1"; }
 
 # The run's verdict: exit 1 when any check failed.

@@ -7,11 +7,12 @@
 #include "CHelpWindow.h"
 #include "CMyEdit.h"
 #include "CVemoraView.h"
-#include "PrintCommands.h"
 #include "HistoryCommands.h"
+#include "PrintCommands.h"
 #include "ShellOpen.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
@@ -30,6 +31,12 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     setCentralWidget(m_view);
     m_view->OnCreate();
     m_history = new HistoryCommands(this, m_view);
+
+    m_helpOpener = new DesktopOpener(this);
+    connect(m_helpOpener, &DesktopOpener::finished, this, [this](bool opened) {
+        if (!opened)
+            ShowBuiltInHelp();
+    });
 
     BuildMenus();
     BuildAccelerators();
@@ -205,10 +212,26 @@ void CMainFrame::FitToForm()
 
 void CMainFrame::ShowHelp()
 {
-    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
-    if (!helpFile.isEmpty() && DesktopCanOpen(helpFile) && ShellOpenFile(helpFile))
+    // The built-in help already open comes forward at once; a request on its way to the
+    // desktop is not asked twice.
+    if (m_helpWindow != nullptr) {
+        ShowBuiltInHelp();
         return;
-    // No viewer for CHM files on this desktop, or no help file: the same pages, built in.
+    }
+    if (m_helpOpener->busy())
+        return;
+    const QString helpFile = AppFilePath(QStringLiteral("help.chm"));
+    if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
+        ShowBuiltInHelp();
+        return;
+    }
+    m_helpOpener->open(helpFile, QStringLiteral("application/vnd.ms-htmlhelp"));
+}
+
+void CMainFrame::ShowBuiltInHelp()
+{
+    // No viewer for CHM files on this desktop, none that starts, or no help file: the same
+    // pages, built in.
     if (m_helpWindow == nullptr)
         m_helpWindow = new CHelpWindow(this);
     m_helpWindow->ShowContents();

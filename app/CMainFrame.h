@@ -15,6 +15,7 @@ struct AppSettings;
 class CVemoraView;
 class PrintCommands;
 class HistoryCommands;
+class DesktopOpener;
 class QMenu;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
@@ -45,7 +46,8 @@ public:
     // Fits the frame to the view's form where the view is larger; it never grows.
     void FitToForm();
 
-    // The menu commands around the paper.
+    // The menu commands around the paper. The help opens in the desktop's CHM viewer when
+    // one answers and starts, else in the built-in help window; it never blocks the window.
     void ShowHelp();
     void SetTimeLimit();
     void SetBackground();
@@ -53,6 +55,7 @@ public:
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
     PrintCommands* printing() const { return m_printing; }
     HistoryCommands* history() const { return m_history; }
+    DesktopOpener* helpOpener() const { return m_helpOpener; }
 
 protected:
     bool event(QEvent* e) override;
@@ -64,12 +67,14 @@ private:
     void AddCorrectionsItem(QMenu* exam);
     void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
+    void ShowBuiltInHelp();
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;
+    DesktopOpener* m_helpOpener = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -13,7 +13,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
@@ -67,7 +66,7 @@ void CVemoraView::OnInitialUpdate()
     // the first run only. The sixty boxes are made once, by the first paper.
     if (m_seeded)
         return;
-    CrtSrand(static_cast<unsigned int>(std::time(nullptr)));
+    CrtSrand(CrtStartSeed());
     m_seeded = true;
     if (m_settings.autoSet == 1)
         PickRandomBackground();

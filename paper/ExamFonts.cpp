@@ -39,8 +39,8 @@ void RegisterFontSubstitutions()
     QFont::insertSubstitutions(kFaceNewSong, song);
     // Debian has no clerical-script face; a Kai face is the nearest in spirit. It must
     // draw mainland forms: AR PL UKai CN draws the 真 of the sentences as 眞.
-    QFont::insertSubstitutions(kFaceLishu,
-                               {QStringLiteral("AR PL KaitiM GB"), QStringLiteral("AR PL UMing CN")});
+    QFont::insertSubstitutions(
+        kFaceLishu, {QStringLiteral("AR PL KaitiM GB"), QStringLiteral("AR PL UMing CN")});
 }
 
 QFont ChromeFont()

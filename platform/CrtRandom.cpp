@@ -1,11 +1,23 @@
 #include "CrtRandom.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 // The run-time library starts as if seeded with 1.
 std::uint32_t g_randState = 1;
+unsigned int g_fixedStartSeed = 0;
 } // namespace
+
+unsigned int CrtStartSeed()
+{
+    return g_fixedStartSeed != 0 ? g_fixedStartSeed : static_cast<unsigned int>(std::time(nullptr));
+}
+
+void CrtFixStartSeed(unsigned int seed)
+{
+    g_fixedStartSeed = seed;
+}
 
 void CrtSrand(unsigned int seed)
 {

@@ -8,6 +8,14 @@ constexpr int kCrtRandMax = 32767;
 
 void CrtSrand(unsigned int seed);
 
+// The seed a start of the program takes, as srand(time(NULL)) does: the clock's seconds,
+// or the seed fixed below.
+unsigned int CrtStartSeed();
+
+// Fixes what CrtStartSeed() answers (tests deal the same papers on every run); zero
+// returns it to the clock.
+void CrtFixStartSeed(unsigned int seed);
+
 // One draw, 0 to 32767.
 int CrtRand();
 

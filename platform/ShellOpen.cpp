@@ -1,252 +1,107 @@
 #include "ShellOpen.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QMimeDatabase>
-#include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
+#include <QProcess>
+#include <QTimer>
 
-#include <algorithm>
-
-bool ShellOpenFile(const QString& path)
+DesktopOpener::DesktopOpener(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-namespace {
-// Desktop entries and mimeapps.list files are small; anything larger is not one.
-constexpr qint64 kMaxKeyFileSize = 1024 * 1024;
-
-QString EnvFolder(const char* name, const QString& fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return QDir::isAbsolutePath(value) ? value : fallback;
-}
-
-QStringList EnvFolders(const char* name, const QStringList& fallback)
-{
-    QStringList folders;
-    for (const QString& part : qEnvironmentVariable(name).split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(part))
-            folders << part;
-    }
-    return folders.isEmpty() ? fallback : folders;
-}
-
-// One group of a key file: its keys in file order, without the localised variants.
-using KeyGroup = QList<std::pair<QString, QString>>;
-
-// The bytes of a small regular file; empty for anything else, so a FIFO or a device put
-// in place of one never blocks.
-QByteArray ReadKeyFileBytes(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxKeyFileSize)
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(kMaxKeyFileSize) : QByteArray();
-}
-
-// The groups of a desktop-entry style key file.
-QHash<QString, KeyGroup> ParseKeyFile(const QByteArray& bytes)
-{
-    QHash<QString, KeyGroup> groups;
-    QString group;
-    const QString text = QString::fromUtf8(bytes);
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            group = line.mid(1, line.size() - 2).toString();
-            continue;
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_query != nullptr) {
+            // The desktop does not answer in time: it is not waited for any longer.
+            m_query->disconnect(this);
+            m_query->kill();
+            Finish(false);
+        } else if (m_opening != nullptr) {
+            // xdg-open still runs the application it started (on a desktop without its
+            // own launcher it waits for it): the application is up.
+            m_opening->disconnect(this);
+            Finish(true);
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QStringView key = line.left(equals).trimmed();
-        if (!key.contains(u'['))
-            groups[group].append({key.toString(), line.mid(equals + 1).trimmed().toString()});
+    });
+}
+
+DesktopOpener::~DesktopOpener()
+{
+    // Nothing reports any more. A query still on its way is not needed; an xdg-open that
+    // waits for the application it started is ended, the application itself keeps running.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
     }
-    return groups;
 }
 
-QStringList ListValue(const QString& value)
+QProcess* DesktopOpener::NewProcess()
 {
-    return value.split(u';', Qt::SkipEmptyParts);
+    auto* process = new QProcess(this);
+    // A finished process is freed; until then it stays a child of this object.
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    return process;
 }
 
-// The program an Exec line starts: its first word, quoted or not.
-QString ExecProgram(const QString& exec)
+bool DesktopOpener::open(const QString& path, const QString& mimeType)
 {
-    if (!exec.startsWith(u'"'))
-        return exec.section(u' ', 0, 0, QString::SectionSkipEmpty);
-    QString program;
-    for (qsizetype i = 1; i < exec.size(); ++i) {
-        if (exec.at(i) == u'\\' && i + 1 < exec.size())
-            program += exec.at(++i);
-        else if (exec.at(i) == u'"')
-            return program;
-        else
-            program += exec.at(i);
-    }
-    return QString(); // unterminated quote: not a usable entry
-}
-
-bool ProgramExists(const QString& program)
-{
-    if (program.isEmpty())
+    if (m_busy)
         return false;
-    if (QDir::isAbsolutePath(program)) {
-        const QFileInfo info(program);
-        return info.isFile() && info.isExecutable();
-    }
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
-struct DesktopEntry
-{
-    QString type;
-    QString exec;
-    QString tryExec;
-    bool hidden = false;
-    QStringList mimeTypes;
-
-    // An application that is installed and not hidden.
-    bool launchable() const
-    {
-        return type == QLatin1String("Application") && !hidden && !exec.isEmpty() &&
-               ProgramExists(tryExec.isEmpty() ? ExecProgram(exec) : tryExec);
-    }
-};
-
-DesktopEntry ParseDesktopEntry(const QByteArray& bytes)
-{
-    DesktopEntry entry;
-    for (const auto& [key, value] : ParseKeyFile(bytes).value(QStringLiteral("Desktop Entry"))) {
-        if (key == QLatin1String("Type") && entry.type.isEmpty())
-            entry.type = value;
-        else if (key == QLatin1String("Exec") && entry.exec.isEmpty())
-            entry.exec = value;
-        else if (key == QLatin1String("TryExec") && entry.tryExec.isEmpty())
-            entry.tryExec = value;
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = value == QLatin1String("true");
-        else if (key == QLatin1String("MimeType") && entry.mimeTypes.isEmpty())
-            entry.mimeTypes = ListValue(value);
-    }
-    return entry;
-}
-
-// Desktop file id -> path, the first folder that holds an id hiding the later ones.
-QHash<QString, QString> DesktopFiles(const QStringList& applicationFolders)
-{
-    QHash<QString, QString> files;
-    for (const QString& folder : applicationFolders) {
-        const QDir root(folder);
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString id = root.relativeFilePath(path).replace(u'/', u'-');
-            if (!files.contains(id))
-                files.insert(id, path);
+    m_busy = true;
+    m_path = path;
+    m_query = NewProcess();
+    m_query->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_query, &QProcess::finished, this, &DesktopOpener::QueryAnswered);
+    connect(m_query, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            m_query = nullptr;
+            Finish(false);
         }
-    }
-    return files;
+    });
+    m_timer->start(m_limit);
+    m_query->start(QStringLiteral("xdg-mime"),
+                   {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    return true;
 }
 
-QStringList ApplicationFolders()
+void DesktopOpener::QueryAnswered()
 {
-    QStringList folders;
-    const QStringList dataFolders =
-        QStringList{
-            EnvFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"))} +
-        EnvFolders("XDG_DATA_DIRS",
-                   {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
-    for (const QString& folder : dataFolders)
-        folders << folder + QStringLiteral("/applications");
-    return folders;
+    const bool answered = m_query->exitStatus() == QProcess::NormalExit &&
+                          m_query->exitCode() == 0 &&
+                          !m_query->readAllStandardOutput().trimmed().isEmpty();
+    m_query = nullptr;
+    if (answered)
+        StartOpening();
+    else
+        Finish(false);
 }
 
-// What the user and the system chose in their mimeapps.list files for the given types.
-struct Associations
+void DesktopOpener::StartOpening()
 {
-    QSet<QString> chosen;  // defaults and added associations
-    QSet<QString> removed; // associations taken away
-};
-
-Associations ReadAssociations(const QSet<QString>& typeNames, const QStringList& applicationFolders)
-{
-    // Lists of the current desktop come before the plain one in every folder.
-    QStringList listNames;
-    for (const QString& desktop :
-         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        listNames << desktop.toLower() + QStringLiteral("-mimeapps.list");
-    listNames << QStringLiteral("mimeapps.list");
-    const QStringList folders =
-        QStringList{EnvFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))} +
-        EnvFolders("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}) + applicationFolders;
-
-    Associations associations;
-    const auto collect = [&typeNames](const KeyGroup& group, QSet<QString>& ids) {
-        for (const auto& [type, value] : group) {
-            if (typeNames.contains(type)) {
-                for (const QString& id : ListValue(value))
-                    ids.insert(id);
-            }
+    m_opening = NewProcess();
+    // What the application prints is nobody's business here, and would pile up unread.
+    m_opening->setStandardOutputFile(QProcess::nullDevice());
+    m_opening->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_opening, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        m_opening = nullptr;
+        Finish(status == QProcess::NormalExit && code == 0);
+    });
+    connect(m_opening, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            m_opening = nullptr;
+            Finish(false);
         }
-    };
-    for (const QString& folder : folders) {
-        for (const QString& name : listNames) {
-            const auto groups = ParseKeyFile(ReadKeyFileBytes(folder + u'/' + name));
-            collect(groups.value(QStringLiteral("Default Applications")), associations.chosen);
-            collect(groups.value(QStringLiteral("Added Associations")), associations.chosen);
-            collect(groups.value(QStringLiteral("Removed Associations")), associations.removed);
-        }
-    }
-    return associations;
+    });
+    m_timer->start(m_limit);
+    m_opening->start(QStringLiteral("xdg-open"), {m_path});
 }
-} // namespace
 
-bool DesktopCanOpen(const QString& path)
+void DesktopOpener::Finish(bool opened)
 {
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
-    if (!type.isValid() || type.isDefault())
-        return false;
-    QSet<QString> typeNames{type.name()};
-    for (const QString& alias : type.aliases())
-        typeNames.insert(alias);
-
-    // An installed application that lists the type, or that the user or the system chose
-    // for it, and whose association was not taken away.
-    const QStringList applicationFolders = ApplicationFolders();
-    const Associations associations = ReadAssociations(typeNames, applicationFolders);
-    const QHash<QString, QString> files = DesktopFiles(applicationFolders);
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (associations.removed.contains(it.key()))
-            continue;
-        const bool chosen = associations.chosen.contains(it.key());
-        const QByteArray bytes = ReadKeyFileBytes(it.value());
-        // Most entries are for other types: a look at the bytes spares parsing them.
-        if (!chosen &&
-            std::none_of(typeNames.cbegin(), typeNames.cend(),
-                         [&bytes](const QString& t) { return bytes.contains(t.toUtf8()); }))
-            continue;
-        const DesktopEntry entry = ParseDesktopEntry(bytes);
-        const bool listsType =
-            std::any_of(entry.mimeTypes.cbegin(), entry.mimeTypes.cend(),
-                        [&typeNames](const QString& t) { return typeNames.contains(t); });
-        if ((chosen || listsType) && entry.launchable())
-            return true;
-    }
-    return false;
+    m_timer->stop();
+    m_busy = false;
+    Q_EMIT finished(opened);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 // Shared set-up for the tests of the exam screen: a private program folder,
-// default settings, the program's fonts, and message boxes recorded instead of shown.
+// default settings, the program's fonts, message boxes recorded instead of shown, and a
+// fixed start seed, so a view's first update deals the same papers on every run.
 // The folder holds empty background pictures (see writeEmptyBackgrounds) unless a test
 // puts real ones there.
 
 #include "AppDirectory.h"
 #include "AppSettings.h"
 #include "CVemoraView.h"
+#include "CrtRandom.h"
 #include "ExamFonts.h"
 #include "MessageBox.h"
 #include "TestFiles.h"
@@ -23,8 +25,11 @@
 class ExamEnvironment
 {
 public:
+    static constexpr unsigned int kStartSeed = 20240901;
+
     ExamEnvironment()
     {
+        CrtFixStartSeed(kStartSeed);
         RegisterFontSubstitutions();
         OverrideAppDirectory(m_folder.path());
         m_previousHandler = SetMessageBoxHandler(
@@ -35,6 +40,7 @@ public:
     {
         SetMessageBoxHandler(m_previousHandler);
         OverrideAppDirectory(QString());
+        CrtFixStartSeed(0);
     }
     ExamEnvironment(const ExamEnvironment&) = delete;
     ExamEnvironment& operator=(const ExamEnvironment&) = delete;

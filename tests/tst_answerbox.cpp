@@ -143,10 +143,14 @@ void TestAnswerBox::textDoesNotJumpWhenTheFocusLeaves()
                  qAbs(focusedInk.right() - restRight.right()) <= 1 &&
                  qAbs(focusedInk.bottom() - restRight.bottom()) <= 1,
              qPrintable(QStringLiteral("focused %1,%2-%3,%4 at rest %5,%6-%7,%8")
-                            .arg(focusedInk.left()).arg(focusedInk.top())
-                            .arg(focusedInk.right()).arg(focusedInk.bottom())
-                            .arg(restRight.left()).arg(restRight.top())
-                            .arg(restRight.right()).arg(restRight.bottom())));
+                            .arg(focusedInk.left())
+                            .arg(focusedInk.top())
+                            .arg(focusedInk.right())
+                            .arg(focusedInk.bottom())
+                            .arg(restRight.left())
+                            .arg(restRight.top())
+                            .arg(restRight.right())
+                            .arg(restRight.bottom())));
     // The field stays transparent while typing, too.
     QCOMPARE(focused.pixel(focused.width() - 4, 3), kPaper);
 }

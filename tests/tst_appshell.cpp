@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CVemoraApp.h"
 #include "CVemoraView.h"
+#include "CrtRandom.h"
 #include "MessageBox.h"
 #include "TestFiles.h"
 #include "WidgetMessageBox.h"
@@ -126,8 +127,8 @@ void TestAppShell::messageBoxShowsItsWholeCaption_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::newRow("time is up") << QStringLiteral("Quorvale") << QStringLiteral("答题时间到了！");
-    QTest::newRow("picture error")
-        << QStringLiteral("CPicture Error") << QStringLiteral("无法打开图片文件“a.jpg”：文件不存在。");
+    QTest::newRow("picture error") << QStringLiteral("CPicture Error")
+                                   << QStringLiteral("无法打开图片文件“a.jpg”：文件不存在。");
 }
 
 // However short the text, the box is wide enough for its caption in a bold title font
@@ -362,6 +363,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     OverrideAppDirectory(folder.path());
     writeEmptyBackgrounds(folder.path()); // a missing picture would show a real box
+    CrtFixStartSeed(20240901);            // the same papers on every run
     CVemoraApp app(argc, argv);
     if (!app.InitInstance())
         return 1;

@@ -76,8 +76,8 @@ void TestCrtNumbers::atof()
 
 void TestCrtNumbers::atofUnderCommaLocale_data()
 {
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        QSKIP("locale de_DE.UTF-8 is not installed on this machine");
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr,
+             "locale de_DE.UTF-8 is missing; scripts/install-deps.sh test generates it");
     std::setlocale(LC_ALL, "C");
     atof_data();
 }

@@ -41,11 +41,9 @@ void TestExamView::startsOnTheMenuScreen()
     QVERIFY(!view.dealButton()->isVisible());
     QVERIFY(!view.handInButton()->isVisible());
     QVERIFY(!view.backButton()->isVisible());
-    for (int i = 0; i < CVemoraView::kBoxCount; ++i) {
-        QCOMPARE(view.box(i).m_index, i);
-        QVERIFY(view.box(i).isHidden());
-        QCOMPARE(view.box(i).parentWidget(), &view);
-    }
+    // No answer box exists before the first paper, so none can show.
+    QVERIFY(!view.boxesCreated());
+    QVERIFY(view.findChildren<CMyEdit*>().isEmpty());
     QVERIFY(view.answering());
     QCOMPARE(view.secondsLeft(), 0);
 }

@@ -127,7 +127,8 @@ void TestFonts::chromeFaceIsTheClearSans()
     const QFont font = ChromeFont();
     QCOMPARE(QFontInfo(font).family(), kFaceChrome);
     const QRawFont raw = QRawFont::fromFont(font);
-    for (const QChar c : QStringLiteral("考试参数设置帮助剩余倒计时分秒确定撤消全选答题时间到了！Quorvale"))
+    for (const QChar c :
+         QStringLiteral("考试参数设置帮助剩余倒计时分秒确定撤消全选答题时间到了！Quorvale"))
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
     QVERIFY(GreyLevels(font, QStringLiteral("考试(V) 参数设置(S) 帮助(H)")) > 8);
 }

@@ -80,8 +80,8 @@ void TestGrading::typedAnswer()
 
 void TestGrading::typedAnswerUnderCommaLocale()
 {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        QSKIP("the de_DE.UTF-8 locale is not generated on this machine");
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr,
+             "locale de_DE.UTF-8 is missing; scripts/install-deps.sh test generates it");
     const bool right = AnswerMatches(QStringLiteral("0.7"), 0.7);
     const bool commaRight = AnswerMatches(QStringLiteral("0,7"), 0.7);
     std::setlocale(LC_ALL, "C");
@@ -187,12 +187,17 @@ void TestGrading::handingInAgainGradesAfresh()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
+    CrtSrand(4);
     view.OnExamArea();
     for (int i = 0; i < 10; ++i)
         AnswerSlot(view, i);
     view.HandIn();
     const int first = view.score();
-    QVERIFY(first >= 50); // the other slots may hold nothing else than wrong answers
+    // Ten right answers; of the ten empty slots only a question whose answer is 0 would
+    // count, and this paper has none.
+    for (int i = 10; i < kQuestionsPerPaper; ++i)
+        QVERIFY(view.slot(i).answer[0] != 0.0);
+    QCOMPARE(first, 50);
     view.HandIn();
     QCOMPARE(view.score(), first);
 
@@ -247,6 +252,7 @@ void TestGrading::countdownHandsInOnceAtZero()
     env.settings.timerMinutes = 10;
     CVemoraView view{env.settings};
     SetUpView(view);
+    CrtSrand(6);
     view.OnExamWeight();
     AnswerSlot(view, 0);
 
@@ -261,7 +267,11 @@ void TestGrading::countdownHandsInOnceAtZero()
     QVERIFY(!view.answering());
     QVERIFY(!view.isCountdownRunning());
     QCOMPARE(view.secondsLeft(), 0);
-    QVERIFY(view.score() >= 5);
+    // The one answer typed is marked; the empty boxes are wrong, none of their answers
+    // being 0 on this paper.
+    for (int i = 1; i < kQuestionsPerPaper; ++i)
+        QVERIFY(view.slot(i).answer[0] != 0.0);
+    QCOMPARE(view.score(), 5);
     QCOMPARE(env.messages.size(), std::size_t(1));
     QCOMPARE(env.messages[0].text, QStringLiteral("答题时间到了！"));
     QCOMPARE(env.messages[0].caption, QStringLiteral("Quorvale"));

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextTable>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,11 +37,10 @@ private Q_SLOTS:
     void linksOfTheCompiledPagesResolve_data();
     void linksOfTheCompiledPagesResolve();
 
-    void desktopApplicationLookup_data();
-    void desktopApplicationLookup();
-    void helpGoesToTheRegisteredViewer();
-    void builtInHelpWithoutViewerOrFile_data();
-    void builtInHelpWithoutViewerOrFile();
+    void helpOpensWhereTheDesktopSays_data();
+    void helpOpensWhereTheDesktopSays();
+    void windowTurnsWhileTheDesktopIsAsked();
+    void builtInHelpComesForwardOnItsPage();
     void builtInContentsAndLinksLeadToEveryPage();
     void unitNamesInTablesKeepTogether_data();
     void unitNamesInTablesKeepTogether();
@@ -49,6 +49,10 @@ private Q_SLOTS:
 private:
     QString xdg(const QString& path) const { return m_xdg.filePath(path); }
     void writeFiles(const Files& files);
+    void writeScript(const QString& path, const QString& body);
+
+    QString m_realPath;    // PATH as the test started
+    QString m_realXdgMime; // the installed xdg-mime
 
     QTemporaryDir m_extracted;
     QTemporaryDir m_xdg;
@@ -59,9 +63,11 @@ const QString kSources = QStringLiteral(QUORVALE_HELP_SOURCES);
 const QString kCompiled = QStringLiteral(QUORVALE_HELP_CHM);
 const QString kChmType = QStringLiteral("application/vnd.ms-htmlhelp");
 
-QString ViewerEntry(const QString& extra)
+// A desktop entry named "CHM viewer" that runs the given program on the file.
+QString ViewerEntry(const QString& program, const QString& extra)
 {
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=CHM viewer\nExec=true %f\n") +
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=CHM viewer\nExec=%1 %f\n")
+               .arg(program) +
            extra;
 }
 
@@ -110,21 +116,6 @@ QList<std::pair<QString, QString>> ContentsEntries(const QString& hhc)
 
 } // namespace
 
-// Catches what the program hands to the desktop to open.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
-
 void TestHelp::initTestCase()
 {
     const QString extract = QStandardPaths::findExecutable(QStringLiteral("extract_chmLib"));
@@ -144,15 +135,34 @@ void TestHelp::initTestCase()
     qputenv("XDG_DATA_DIRS", xdg(QStringLiteral("sys")).toUtf8());
     qputenv("XDG_CONFIG_HOME", xdg(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CONFIG_DIRS", xdg(QStringLiteral("sysconfig")).toUtf8());
+
+    // xdg-utils answer as on a plain X session without a desktop environment of its own:
+    // a display to open files on, no session bus to ask.
+    m_realXdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    QVERIFY2(!m_realXdgMime.isEmpty(),
+             "xdg-mime is missing; scripts/install-deps.sh installs xdg-utils");
+    qputenv("DISPLAY", ":99999");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + xdg(QStringLiteral("no-bus")).toUtf8());
+    m_realPath = qEnvironmentVariable("PATH");
 }
 
 void TestHelp::init()
 {
     for (const QString& folder :
          {QStringLiteral("data"), QStringLiteral("sys/applications"), QStringLiteral("config"),
-          QStringLiteral("sysconfig"), QStringLiteral("program")})
+          QStringLiteral("sysconfig"), QStringLiteral("program"), QStringLiteral("bin")})
         QVERIFY(QDir(xdg(folder)).removeRecursively());
+    QFile::remove(xdg(QStringLiteral("opened")));
     qunsetenv("XDG_CURRENT_DESKTOP");
+    // Programs a test puts in bin/ come before the installed ones.
+    QVERIFY(QDir().mkpath(xdg(QStringLiteral("bin"))));
+    qputenv("PATH", (xdg(QStringLiteral("bin")) + u':' + m_realPath).toUtf8());
+}
+
+void TestHelp::writeScript(const QString& path, const QString& body)
+{
+    writeFiles({{path, QStringLiteral("#!/bin/sh\n") + body}});
+    QVERIFY(QFile::setPermissions(xdg(path), QFile::permissions(xdg(path)) | QFile::ExeOwner));
 }
 
 void TestHelp::writeFiles(const Files& files)
@@ -261,135 +271,172 @@ void TestHelp::linksOfTheCompiledPagesResolve()
     }
 }
 
-void TestHelp::desktopApplicationLookup_data()
+namespace {
+enum class Opens
+{
+    Viewer,
+    BuiltIn
+};
+}
+Q_DECLARE_METATYPE(Opens)
+
+void TestHelp::helpOpensWhereTheDesktopSays_data()
 {
     QTest::addColumn<Files>("files");
-    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("fakeXdgMime"); // replaces the installed one when not empty
+    QTest::addColumn<bool>("xdgUtilsOnPath");
     QTest::addColumn<bool>("helpFilePresent");
-    QTest::addColumn<bool>("canOpen");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<Opens>("opens");
 
+    const QString viewer = xdg(QStringLiteral("bin/viewer"));
     const QString forChm = QStringLiteral("MimeType=%1;\n").arg(kChmType);
     const QString user = QStringLiteral("data/applications/viewer.desktop");
     const QString system = QStringLiteral("sys/applications/viewer.desktop");
-    const QString list = QStringLiteral("config/mimeapps.list");
-    QTest::newRow("nothing registered") << Files{} << QString() << true << false;
-    QTest::newRow("entry for the type")
-        << Files{{user, ViewerEntry(forChm)}} << QString() << true << true;
-    QTest::newRow("entry for an alias of the type")
-        << Files{{user, ViewerEntry(QStringLiteral("MimeType=text/html;application/x-chm;\n"))}}
-        << QString() << true << true;
-    QTest::newRow("system entry in a subfolder")
-        << Files{{QStringLiteral("sys/applications/viewers/chm.desktop"), ViewerEntry(forChm)}}
-        << QString() << true << true;
-    QTest::newRow("entry for other types only")
-        << Files{{user, ViewerEntry(QStringLiteral("MimeType=text/html;\n"))}} << QString() << true
-        << false;
-    QTest::newRow("hidden entry") << Files{{user,
-                                            ViewerEntry(forChm + QStringLiteral("Hidden=true\n"))}}
-                                  << QString() << true << false;
-    QTest::newRow("user's hidden entry hides the system one")
-        << Files{{user, ViewerEntry(QStringLiteral("Hidden=true\n"))},
-                 {system, ViewerEntry(forChm)}}
-        << QString() << true << false;
-    QTest::newRow("program not installed")
-        << Files{{user, ViewerEntry(forChm + QStringLiteral("TryExec=/nonexistent/chm-viewer\n"))}}
-        << QString() << true << false;
-    QTest::newRow("association removed by the user")
-        << Files{{system, ViewerEntry(forChm)},
-                 {list,
-                  QStringLiteral("[Removed Associations]\n%1=viewer.desktop;\n").arg(kChmType)}}
-        << QString() << true << false;
-    QTest::newRow("default application without a MimeType line")
-        << Files{{user, ViewerEntry(QString())},
-                 {list,
+    const int enough = 60000; // never reached: every answer comes long before
+    QTest::newRow("viewer registered") << Files{{user, ViewerEntry(viewer, forChm)}} << QString()
+                                       << true << true << enough << Opens::Viewer;
+    QTest::newRow("no viewer registered")
+        << Files{} << QString() << true << true << enough << Opens::BuiltIn;
+    QTest::newRow("removed at system level, chosen by the user")
+        << Files{{system, ViewerEntry(viewer, forChm)},
+                 {QStringLiteral("sysconfig/mimeapps.list"),
+                  QStringLiteral("[Removed Associations]\n%1=viewer.desktop;\n").arg(kChmType)},
+                 {QStringLiteral("config/mimeapps.list"),
                   QStringLiteral("[Default Applications]\n%1=viewer.desktop\n").arg(kChmType)}}
-        << QString() << true << true;
-    QTest::newRow("default names an entry that is not installed")
-        << Files{{list, QStringLiteral("[Default Applications]\n%1=gone.desktop\n").arg(kChmType)}}
-        << QString() << true << false;
-    QTest::newRow("association of this desktop only")
-        << Files{{system, ViewerEntry(QString())},
-                 {QStringLiteral("config/test-mimeapps.list"),
-                  QStringLiteral("[Added Associations]\n%1=viewer.desktop;\n").arg(kChmType)}}
-        << QStringLiteral("Test") << true << true;
-    QTest::newRow("help file missing")
-        << Files{{user, ViewerEntry(forChm)}} << QString() << false << false;
+        << QString() << true << true << enough << Opens::Viewer;
+    QTest::newRow("viewer fails to start")
+        << Files{{user, ViewerEntry(QStringLiteral("false"), forChm)}} << QString() << true << true
+        << enough << Opens::BuiltIn;
+    QTest::newRow("viewer's program not installed")
+        << Files{{user, ViewerEntry(QStringLiteral("/nonexistent/chm-viewer"), forChm)}}
+        << QString() << true << true << enough << Opens::BuiltIn;
+    QTest::newRow("desktop does not answer in time")
+        << Files{{user, ViewerEntry(viewer, forChm)}} << QStringLiteral("exec sleep 600\n") << true
+        << true << 200 << Opens::BuiltIn;
+    QTest::newRow("desktop answers with an error")
+        << Files{{user, ViewerEntry(viewer, forChm)}} << QStringLiteral("exit 5\n") << true << true
+        << enough << Opens::BuiltIn;
+    QTest::newRow("xdg-utils not installed")
+        << Files{{user, ViewerEntry(viewer, forChm)}} << QString() << false << true << enough
+        << Opens::BuiltIn;
+    QTest::newRow("help file missing") << Files{{user, ViewerEntry(viewer, forChm)}} << QString()
+                                       << true << false << enough << Opens::BuiltIn;
 }
 
-void TestHelp::desktopApplicationLookup()
+void TestHelp::helpOpensWhereTheDesktopSays()
 {
     QFETCH(Files, files);
-    QFETCH(QString, desktop);
+    QFETCH(QString, fakeXdgMime);
+    QFETCH(bool, xdgUtilsOnPath);
     QFETCH(bool, helpFilePresent);
-    QFETCH(bool, canOpen);
-    writeFiles(files);
-    if (!desktop.isEmpty())
-        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
-    const QString helpFile = xdg(QStringLiteral("program/help.chm"));
-    QVERIFY(QDir().mkpath(QFileInfo(helpFile).path()));
+    QFETCH(int, limitMs);
+    QFETCH(Opens, opens);
+
+    ExamEnvironment env;
+    const QString helpFile = env.folder() + QStringLiteral("/help.chm");
     if (helpFilePresent)
         QVERIFY(QFile::copy(kCompiled, helpFile));
+    // The viewer notes the file it was given.
+    writeScript(QStringLiteral("bin/viewer"),
+                QStringLiteral("printf '%s' \"$1\" > '%1'\n").arg(xdg(QStringLiteral("opened"))));
+    writeFiles(files);
+    if (!fakeXdgMime.isEmpty())
+        writeScript(QStringLiteral("bin/xdg-mime"), fakeXdgMime);
+    if (!xdgUtilsOnPath)
+        qputenv("PATH", xdg(QStringLiteral("bin")).toUtf8());
 
-    QCOMPARE(DesktopCanOpen(helpFile), canOpen);
+    CMainFrame frame{env.settings};
+    frame.helpOpener()->setTimeLimit(std::chrono::milliseconds(limitMs));
+    frame.FitToForm();
+    frame.view()->OnInitialUpdate();
+    frame.show();
+
+    frame.ShowHelp();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.helpOpener()->busy(), 30000);
+
+    if (opens == Opens::Viewer) {
+        QTRY_COMPARE(QString::fromUtf8(readFile(xdg(QStringLiteral("opened")))), helpFile);
+        QVERIFY(frame.helpWindow() == nullptr);
+    } else {
+        QVERIFY(!QFile::exists(xdg(QStringLiteral("opened"))));
+        QVERIFY(frame.helpWindow() != nullptr);
+        QVERIFY(frame.helpWindow()->isVisible());
+        QVERIFY(frame.helpWindow()->isWindow());
+        QCOMPARE(frame.helpWindow()->browser()->source(), CHelpWindow::ContentsPage());
+        QCOMPARE(frame.helpWindow()->browser()->documentTitle(),
+                 PageTitle(Utf8File(kSources + QStringLiteral("/index.html"))));
+    }
 }
 
-void TestHelp::helpGoesToTheRegisteredViewer()
+void TestHelp::windowTurnsWhileTheDesktopIsAsked()
 {
     ExamEnvironment env;
     const QString helpFile = env.folder() + QStringLiteral("/help.chm");
     QVERIFY(QFile::copy(kCompiled, helpFile));
+    writeScript(QStringLiteral("bin/viewer"),
+                QStringLiteral("printf '%s' \"$1\" > '%1'\n").arg(xdg(QStringLiteral("opened"))));
     writeFiles({{QStringLiteral("data/applications/viewer.desktop"),
-                 ViewerEntry(QStringLiteral("MimeType=%1;\n").arg(kChmType))}});
-    OpenedUrls opened;
+                 ViewerEntry(xdg(QStringLiteral("bin/viewer")),
+                             QStringLiteral("MimeType=%1;\n").arg(kChmType))}});
+    // The desktop's answer to the program waits until the test lets it go; every other
+    // question (those xdg-open asks) goes to the installed xdg-mime.
+    const QString asked = xdg(QStringLiteral("asked"));
+    const QString go = xdg(QStringLiteral("go"));
+    QFile::remove(asked);
+    QFile::remove(go);
+    writeScript(QStringLiteral("bin/xdg-mime"),
+                QStringLiteral("if [ \"$1 $2\" = 'query default' ] && [ ! -e '%2' ]; then\n"
+                               "  echo >> '%1'\n"
+                               "  while [ ! -e '%2' ]; do sleep 0.01; done\n"
+                               "fi\n"
+                               "exec '%3' \"$@\"\n")
+                    .arg(asked, go, m_realXdgMime));
+
     CMainFrame frame{env.settings};
-    CVemoraView& view = *frame.view();
+    frame.helpOpener()->setTimeLimit(std::chrono::minutes(1));
     frame.FitToForm();
-    view.OnInitialUpdate();
-    view.resize(1000, 743);
+    frame.view()->OnInitialUpdate();
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
 
-    frame.ShowHelp();
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QVERIFY(frame.helpOpener()->busy()); // F1 came back before the answer could
 
-    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(helpFile)});
+    // Events keep being handled while the desktop is asked.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(asked).size() == 1, 30000);
+    QTRY_VERIFY(ticks >= 5);
+    QVERIFY(frame.helpOpener()->busy());
+
+    // F1 again while the answer is on its way asks nothing more.
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QCOMPARE(frame.helpOpener()->findChildren<QProcess*>().size(), 1);
+    QVERIFY(frame.helpWindow() == nullptr);
+
+    writeFile(go, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.helpOpener()->busy(), 30000);
+    QTRY_COMPARE(QString::fromUtf8(readFile(xdg(QStringLiteral("opened")))), helpFile);
+    QCOMPARE(readFile(asked).size(), 1);
     QVERIFY(frame.helpWindow() == nullptr);
 }
 
-void TestHelp::builtInHelpWithoutViewerOrFile_data()
+void TestHelp::builtInHelpComesForwardOnItsPage()
 {
-    QTest::addColumn<bool>("viewerRegistered");
-    QTest::addColumn<bool>("helpFilePresent");
-    QTest::newRow("no viewer for CHM files") << false << true;
-    QTest::newRow("help file missing") << true << false;
-}
-
-void TestHelp::builtInHelpWithoutViewerOrFile()
-{
-    QFETCH(bool, viewerRegistered);
-    QFETCH(bool, helpFilePresent);
-    ExamEnvironment env;
-    if (helpFilePresent)
-        QVERIFY(QFile::copy(kCompiled, env.folder() + QStringLiteral("/help.chm")));
-    if (viewerRegistered) {
-        writeFiles({{QStringLiteral("data/applications/viewer.desktop"),
-                     ViewerEntry(QStringLiteral("MimeType=%1;\n").arg(kChmType))}});
-    }
-    OpenedUrls opened;
+    ExamEnvironment env; // no help file: the built-in help opens at once
     CMainFrame frame{env.settings};
-    CVemoraView& view = *frame.view();
     frame.FitToForm();
-    view.OnInitialUpdate();
-    view.resize(1000, 743);
-    view.show();
+    frame.view()->OnInitialUpdate();
+    frame.show();
 
     frame.ShowHelp();
-
-    QVERIFY(opened.urls.isEmpty());
     QPointer<CHelpWindow> window = frame.helpWindow();
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
-    QVERIFY(window->isWindow());
-    QCOMPARE(window->browser()->source(), CHelpWindow::ContentsPage());
-    QCOMPARE(window->browser()->documentTitle(),
-             PageTitle(Utf8File(kSources + QStringLiteral("/index.html"))));
 
     // Asked again, the same window comes forward, on the page it shows.
     window->browser()->setSource(QUrl(QStringLiteral("qrc:/help/keys.html")));

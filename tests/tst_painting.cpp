@@ -49,11 +49,11 @@ private Q_SLOTS:
     void pictureTargetNeverBelowTheWindowSize();
     void questionLinesLookLikePlainText_data();
     void questionLinesLookLikePlainText();
-    void keptImageMatchesAFreshRender_data();
-    void keptImageMatchesAFreshRender();
+    void paperOnShowMatchesAFreshDrawingThroughoutAnExam_data();
+    void paperOnShowMatchesAFreshDrawingThroughoutAnExam();
     void clippedRenderDrawsTheSamePixels_data();
     void clippedRenderDrawsTheSamePixels();
-    void paintsReuseTheKeptImage();
+    void typingTicksAndHandInRepaintWithoutANewImage();
 };
 
 void TestPainting::plainBackgroundWithBlackFrame()
@@ -424,7 +424,7 @@ bool KeptMatchesFresh(const CVemoraView& view)
 }
 } // namespace
 
-void TestPainting::keptImageMatchesAFreshRender_data()
+void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam_data()
 {
     QTest::addColumn<int>("timer"); // the limit shown or not
     QTest::addColumn<int>("paper");
@@ -436,7 +436,7 @@ void TestPainting::keptImageMatchesAFreshRender_data()
     QTest::newRow("no countdown, weight, picture") << 0 << int(ExamType::Weight) << true;
 }
 
-void TestPainting::keptImageMatchesAFreshRender()
+void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
 {
     QFETCH(int, timer);
     QFETCH(int, paper);
@@ -525,7 +525,7 @@ void TestPainting::clippedRenderDrawsTheSamePixels()
     QCOMPARE(clipped.pixel(area.left() - 1, area.top() - 1), qRgb(0, 0, 255));
 }
 
-void TestPainting::paintsReuseTheKeptImage()
+void TestPainting::typingTicksAndHandInRepaintWithoutANewImage()
 {
     ExamEnvironment env;
     env.settings.isTimer = 1;

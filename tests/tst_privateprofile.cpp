@@ -1,5 +1,5 @@
-#include "TestFiles.h"
 #include "PrivateProfile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -421,10 +421,18 @@ void TestPrivateProfile::strangeFiles()
     const QString path = dir.filePath(QStringLiteral("set.ini"));
     const QByteArray native = QFile::encodeName(path);
     switch (entry) {
-    case Entry::File: writeFile(path, content); break;
-    case Entry::Fifo: QCOMPARE(::mkfifo(native.constData(), 0600), 0); break;
-    case Entry::LinkToDevZero: QCOMPARE(::symlink("/dev/zero", native.constData()), 0); break;
-    case Entry::Directory: QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("set.ini"))); break;
+    case Entry::File:
+        writeFile(path, content);
+        break;
+    case Entry::Fifo:
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        break;
+    case Entry::LinkToDevZero:
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+        break;
+    case Entry::Directory:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("set.ini")));
+        break;
     }
     const auto before = snapshot(dir.path());
 
@@ -436,7 +444,9 @@ void TestPrivateProfile::strangeFiles()
     else
         QCOMPARE(snapshot(dir.path()), before);
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     QCOMPARE(::lstat(native.constData(), &info), 0);
     QCOMPARE(S_ISFIFO(info.st_mode), entry == Entry::Fifo);
     QCOMPARE(S_ISLNK(info.st_mode), entry == Entry::LinkToDevZero);

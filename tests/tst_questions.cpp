@@ -386,8 +386,8 @@ void TestQuestions::commaLocale()
         std::setlocale(LC_ALL, previousCLocale.constData());
         QLocale::setDefault(previousDefault);
     });
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        QSKIP("locale de_DE.UTF-8 is not installed on this machine (CI generates it)");
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr,
+             "locale de_DE.UTF-8 is missing; scripts/install-deps.sh test generates it");
     QLocale::setDefault(QLocale(QLocale::German));
 
     // The locale really writes commas, so the checks below can fail.

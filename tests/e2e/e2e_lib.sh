@@ -18,6 +18,18 @@ fail() {
     exit 1
 }
 
+# Polls until CMD holds, for at most SECONDS seconds by the clock; 1 when the time is up.
+# Every wait of the end-to-end runs is one of these: never a fixed pause, never a count
+# of tries (a busy machine takes longer for each).
+wait_for() { # SECONDS CMD [ARGS...]
+    local deadline=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
 # A wrong call is told apart from a failed run by its exit code 2.
 check_usage() { # WANTED GOT USAGE
     if [[ $2 -ne $1 ]]; then
@@ -81,19 +93,16 @@ copy_program() { # PROGRAM FOLDER
 # -noreset the server resets when its last client leaves and refuses the program that
 # connects meanwhile. Sets xvfb_pid and DISPLAY; fails (1) when no display in FIRST..LAST
 # would do.
+xvfb_settled() { [[ -s $tmp/display ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 start_xvfb() { # FIRST LAST WxHxDEPTH LOG
-    local n i display=''
+    local n display=''
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
     for ((n = $1; n <= $2; n++)); do
         : >"$tmp/display"
         Xvfb ":$n" -displayfd 3 -screen 0 "$3" -nolisten tcp -noreset 3>"$tmp/display" >"$4" 2>&1 &
         xvfb_pid=$!
-        for ((i = 0; i < 100; i++)); do
-            [[ -s $tmp/display ]] && display=$n && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        [[ -n $display ]] && break
+        wait_for 10 xvfb_settled || true
+        [[ -s $tmp/display ]] && display=$n && break
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=''
@@ -103,15 +112,15 @@ start_xvfb() { # FIRST LAST WxHxDEPTH LOG
 }
 
 # The server accepts clients a moment before it answers them; prints "W H" of the screen
-# once it does, nothing if it never does within 5 s.
+# once it does, nothing if it never does within 10 s.
+screen_answers() {
+    screen=$(xdotool getdisplaygeometry 2>/dev/null || true)
+    [[ -n $screen ]]
+}
 screen_size() {
-    local i size=''
-    for ((i = 0; i < 50; i++)); do
-        size=$(xdotool getdisplaygeometry 2>/dev/null || true)
-        [[ -n $size ]] && break
-        sleep 0.1
-    done
-    echo "$size"
+    screen=''
+    wait_for 10 screen_answers || true
+    echo "$screen"
 }
 
 # The program started from its own folder, as a pupil starts it there; sets prog_pid.
@@ -128,23 +137,22 @@ running() {
 }
 
 # Qt also makes an unmapped leader window with the same name; the visible one is ours.
-# Sets win to the visible windows named "Quorvale" (waiting up to 15 s for one); fails
-# (1) at once when the program ends first.
+# Sets win to the visible windows named "Quorvale" (waiting up to 30 s for one: a busy
+# machine starts the program slowly); fails (1) at once when the program ends first.
+window_or_end() {
+    running || return 0
+    win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
+    [[ -n $win ]]
+}
 await_window() {
-    local i
     win=''
-    for ((i = 0; i < 150; i++)); do
-        running || return 1
-        win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
-        [[ -n $win ]] && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for 30 window_or_end || true
+    [[ -n $win ]]
 }
 # Why await_window found no window, for a report naming the program's LOG.
 no_window_reason() { # LOG
     if running; then
-        echo "no visible window named \"Quorvale\" within 15 s"
+        echo "no visible window named \"Quorvale\" within 30 s"
     else
         echo "the program ended before showing its window (see $1)"
     fi
@@ -166,14 +174,8 @@ read_window_geometry() { # WINDOW
 
 # The close box ends the program on its own: waits up to 10 s for that; fails (1) while
 # it still runs.
-await_exit() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        running || return 0
-        sleep 0.1
-    done
-    ! running
-}
+not_running() { ! running; }
+await_exit() { wait_for 10 not_running; }
 # The ended program's exit status, in prog_status; it is no one's to kill any more.
 reap_program() {
     prog_status=0
@@ -217,18 +219,50 @@ count_dark() { # X Y W H
 }
 
 # Screens repaint some time after the input that changes them: take screenshots until
-# the check holds, for at most about ten seconds.
-await() { # SHOT CHECK [ARGS...]
-    local shot=$1 tries
-    shift
-    for ((tries = 0; tries < 20; tries++)); do
-        running || fail "the program has ended (see program.log)"
-        snap "$shot"
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
+# the check holds, for at most ten seconds.
+snap_and_check() { # SHOT CHECK [ARGS...]
+    running || fail "the program has ended (see program.log)"
+    snap "$1"
+    "${@:2}"
 }
+await() { # SHOT CHECK [ARGS...]
+    wait_for 10 snap_and_check "$@"
+}
+
+# --- keys into windows that open and close ----------------------------------------------
+# A key sent while a popup is still opening or closing goes to the wrong window on a busy
+# machine: the scripts wait for the state the next key needs.
+
+# The program's visible windows, its menus and boxes included, one id a line.
+program_windows() { xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null || true; }
+window_count_above() { [[ $(program_windows | wc -l) -gt $1 ]]; }
+window_count_at_most() { [[ $(program_windows | wc -l) -le $1 ]]; }
+# Presses KEYS (such as alt+v) and waits until a further window of the program (the menu
+# it opens) is on the screen; fails (1) after 10 s.
+open_popup() { # KEYS...
+    local before
+    before=$(program_windows | wc -l)
+    xdotool key "$@"
+    wait_for 10 window_count_above "$before"
+}
+# Presses KEYS (such as Escape) and waits until the program shows no more windows than
+# WINDOWS; fails (1) after 10 s.
+close_popup() { # WINDOWS KEYS...
+    xdotool key "${@:2}"
+    wait_for 10 window_count_at_most "$1"
+}
+# Keys go to WINDOW: it has the focus, or (without a window manager, once the window that
+# had it is gone) the focus fell back to the root and the pointer is over WINDOW.
+has_focus() { # WINDOW
+    local focus pointer
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    [[ $focus == "$1" ]] && return 0
+    [[ $focus == "$(xdotool search --maxdepth 0 '' 2>/dev/null | head -1)" ]] || return 1
+    pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+    [[ $pointer == "$1" ]]
+}
+# Waits until keys go to WINDOW; fails (1) after 10 s.
+await_focus() { wait_for 10 has_focus "$1"; }
 
 # The run's verdict: exit 1 when any check failed.
 finish() { # WHAT

@@ -40,17 +40,16 @@ xdotool mousemove 0 0
 # The one visible window whose name is exactly $1, or nothing.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 
-# Waits for a window (at most $2 tenths of a second, 10 s without it) and reads its
-# geometry into win_x, win_y, win_w, win_h.
+# Waits for a window (at most $2 seconds, 10 s without it) and reads its geometry into
+# win_x, win_y, win_w, win_h.
+window_shown() {
+    running || fail "the program has ended (see program.log)"
+    win=$(find_window "$1")
+    [[ -n $win ]]
+}
 await_window() {
-    local name=$1 tenths=${2:-100} i win=
-    for ((i = 0; i < tenths; i++)); do
-        running || fail "the program has ended (see program.log)"
-        win=$(find_window "$name")
-        [[ -n $win ]] && break
-        sleep 0.1
-    done
-    [[ -n $win ]] || return 1
+    local name=$1 seconds=${2:-10} win=
+    wait_for "$seconds" window_shown "$name" || return 1
     [[ $(wc -w <<<"$win") -eq 1 ]] || fail "more than one window \"$name\": $win"
     while IFS='=' read -r key value; do
         case $key in
@@ -63,20 +62,14 @@ await_window() {
     window=$win
 }
 
-await_gone() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ -z $(find_window "$1") ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+window_gone() { [[ -z $(find_window "$1") ]]; }
+await_gone() { wait_for 10 window_gone "$1"; }
 
 start_program() {
     (cd "$prog_dir" && exec ./quorvale) >>"$art/program.log" 2>&1 &
     prog_pid=$!
     # A busy machine may take a while to start the program and its player.
-    if ! await_window Quorvale 300; then
+    if ! await_window Quorvale 30; then
         import -silent -window root "$art/e2e-dialog-no-window.png" || true
         xdotool search --name . getwindowname %@ >"$art/windows.log" 2>&1 || true
         fail "no window \"Quorvale\" within 30 s (see e2e-dialog-no-window.png, windows.log)"
@@ -87,11 +80,7 @@ start_program() {
 
 stop_program() {
     "$wm_delete" "$main_window" || fail "could not send WM_DELETE_WINDOW"
-    for ((i = 0; i < 100; i++)); do
-        running || break
-        sleep 0.1
-    done
-    running && fail "the program still runs 10 s after WM_DELETE_WINDOW"
+    await_exit || fail "the program still runs 10 s after WM_DELETE_WINDOW"
     wait "$prog_pid" || flunk "the program ended with status $?"
     prog_pid=
 }
@@ -106,17 +95,6 @@ is_near() { # "r g b" "r g b" tolerance
 count_red() {
     pixels "$1" "$2" "$3" "$4" | awk '$1 - ($2 > $3 ? $2 : $3) >= 60 { n++ } END { print n + 0 }'
 }
-# Takes screenshots until the check holds, for at most about five seconds.
-await() {
-    local shot=$1 tries
-    shift
-    for ((tries = 0; tries < 25; tries++)); do
-        snap "$shot"
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
 click() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1; }
 
 ini() { # section key: the value in set.ini, or "absent"
@@ -127,8 +105,8 @@ ini() { # section key: the value in set.ini, or "absent"
 }
 
 open_settings_item() { # b: "考试时间设置(&B)" by its letter; else "背景设置(C)", the second item
-    xdotool key alt+s
-    sleep 0.3
+    await_focus "$main_window" || fail "the main window does not get the keyboard back"
+    open_popup alt+s || fail "Alt+S opened no menu"
     if [[ $1 == b ]]; then
         xdotool key b
     else
@@ -183,6 +161,7 @@ open_list() {
     snap e2e-dialog-list-closed
     local closed
     closed=$(pixels 20 120 160 60 | md5sum)
+    windows_without_list=$(program_windows | wc -l)
     click 100 110
     list_open() { [[ $(pixels 20 120 160 60 | md5sum) != "$closed" ]]; }
     await e2e-dialog-list-open list_open || flunk "the picture list did not open"
@@ -198,7 +177,8 @@ fi
 
 click 32 65                     # "指定背景图"
 open_list                       # Escape leaves it closed and focused
-xdotool key Escape Home
+close_popup "$windows_without_list" Escape || fail "Escape did not close the picture list"
+xdotool key Home
 if await e2e-dialog-background-none shows "192 220 192"; then
     ok "\"无背景\" previews light green"
 else
@@ -213,30 +193,34 @@ else
 fi
 
 click 105 177                   # "关": saved at once
-sleep 0.5
-[[ $(ini Music values) == 0 ]] && ok "\"关\" writes values=0 in [Music] at once" ||
+music_saved_off() { [[ $(ini Music values) == 0 ]]; }
+wait_for 10 music_saved_off && ok "\"关\" writes values=0 in [Music] at once" ||
     flunk "after \"关\" [Music] holds values=$(ini Music values)"
 
 # 7.jpg goes missing only now (the view may have picked it at start-up): one box when it is
 # chosen, and no more however often the dialog repaints.
 rm "$prog_dir/background/7.jpg"
-dialog_x=$win_x dialog_y=$win_y dialog_w=$win_w dialog_h=$win_h
+dialog_x=$win_x dialog_y=$win_y dialog_w=$win_w dialog_h=$win_h dialog_window=$window
 open_list
-xdotool key Escape Down Down
+close_popup "$windows_without_list" Escape || fail "Escape did not close the picture list"
+xdotool key Down Down
 await_window "CPicture Error" || fail "choosing \"7.jpg\" (missing) showed no box"
 snap e2e-dialog-missing
 boxes=$(xdotool search --onlyvisible --name '^CPicture Error$' | wc -l)
 [[ $boxes -eq 1 ]] || flunk "$boxes boxes for one missing picture"
 xdotool key Return
 await_gone "CPicture Error" || fail "the box does not close with Return"
-sleep 1.5
+# The dialog has the keys back and has painted since: a box that the repaint after the
+# first one would open is on the screen by now.
+await_focus "$dialog_window" || fail "\"背景图设置\" does not get the keyboard back after the box"
+win_x=$dialog_x win_y=$dialog_y win_w=$dialog_w win_h=$dialog_h
+snap e2e-dialog-after-box
 if [[ -z $(find_window "CPicture Error") ]]; then
     ok "\"7.jpg\" (missing): one \"CPicture Error\" box, none after it closed"
 else
     flunk "another box followed the first for the missing picture"
     xdotool key Return
 fi
-win_x=$dialog_x win_y=$dialog_y win_w=$dialog_w win_h=$dialog_h
 xdotool key Up                  # back to 6.jpg
 await e2e-dialog-background-6 shows "$(colour_of 6)" || flunk "\"6.jpg\" is not previewed"
 click 402 243                   # "确定"

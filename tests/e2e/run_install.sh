@@ -129,22 +129,28 @@ await_window || fail "the installed program: $(no_window_reason program.log)"
 win=$(head -1 <<<"$win")
 ok "the installed program started through bin/ shows its window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
-sleep 1
-import -silent -window root "$art/installed-menu.png"
 
-if [[ -z $pictures ]]; then
-    skip "this build makes no pictures, so finding them is not checked"
-elif xdotool search --onlyvisible --name '^CPicture Error$' >/dev/null 2>&1; then
-    flunk "the installed program reports a picture it cannot open (see installed-menu.png)"
-else
-    # The menu screen shows its picture, not the plain light green it falls back to.
+# The menu screen shows its picture, not the plain light green it falls back to; a picture
+# it cannot open shows a box before the screen is painted.
+picture_box() { xdotool search --onlyvisible --name '^CPicture Error$' >/dev/null 2>&1; }
+menu_picture_shown() {
+    local plain
+    import -silent -window root "$art/installed-menu.png"
     plain=$(convert "$art/installed-menu.png" -crop "200x200+$((X + 40))+$((Y + 300))" +repage \
         -fill black -fuzz 3% +opaque 'rgb(192,220,192)' -format '%[fx:mean]' info:)
-    if awk -v m="$plain" 'BEGIN { exit !(m < 0.5) }'; then
-        ok "the installed program finds its pictures"
+    awk -v m="$plain" 'BEGIN { exit !(m < 0.5) }'
+}
+menu_settled() { picture_box || menu_picture_shown; }
+if [[ -z $pictures ]]; then
+    skip "this build makes no pictures, so finding them is not checked"
+elif ! wait_for 10 menu_settled || picture_box; then
+    if picture_box; then
+        flunk "the installed program reports a picture it cannot open (see installed-menu.png)"
     else
         flunk "the menu screen shows the plain fill, not background/main.jpg (see installed-menu.png)"
     fi
+else
+    ok "the installed program finds its pictures"
 fi
 
 # F1 with a CHM viewer registered: the installed help.chm is handed to it.
@@ -152,11 +158,8 @@ focus_window() { xdotool mousemove "$((X + WIDTH - 20))" "$((Y + HEIGHT - 20))" 
 register_viewer
 focus_window
 xdotool key F1
-for ((i = 0; i < 100; i++)); do
-    [[ -f $record ]] && break
-    sleep 0.1
-done
-if [[ ! -f $record ]]; then
+viewer_started() { [[ -f $record ]]; }
+if ! wait_for 10 viewer_started; then
     flunk "F1 with a CHM viewer registered started no viewer within 10 s"
 elif [[ $(cat "$record") == "$program_dir/help.chm" ]]; then
     ok "F1 hands the installed help.chm to the registered CHM viewer"
@@ -172,21 +175,23 @@ rm -f "$XDG_DATA_HOME/applications/chm-viewer.desktop" "$record"
 focus_window
 xdotool key F1
 help=
-for ((i = 0; i < 100; i++)); do
+help_shown() {
     help=$(xdotool search --onlyvisible --name '^Quorvale 使用说明$' 2>/dev/null | head -1 || true)
-    [[ -n $help ]] && break
-    sleep 0.1
-done
-if [[ -z $help ]]; then
+    [[ -n $help ]]
+}
+if ! wait_for 10 help_shown; then
     flunk "F1 without a CHM viewer opened no window \"Quorvale 使用说明\""
 else
-    sleep 1
-    import -silent -window root "$art/installed-help.png"
     eval "$(xdotool getwindowgeometry --shell "$help")"
     # The page is text on white: a fair share of dark pixels means the pages were found.
-    dark=$(convert "$art/installed-help.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage \
-        -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:)
-    if awk -v d="$dark" 'BEGIN { exit !(d > 0.01) }'; then
+    help_page_drawn() {
+        local dark
+        import -silent -window root "$art/installed-help.png"
+        dark=$(convert "$art/installed-help.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage \
+            -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:)
+        awk -v d="$dark" 'BEGIN { exit !(d > 0.01) }'
+    }
+    if wait_for 10 help_page_drawn; then
         ok "F1 without a CHM viewer opens the built-in help with its pages"
     else
         flunk "the built-in help window looks empty (see installed-help.png)"

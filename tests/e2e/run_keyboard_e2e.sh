@@ -67,10 +67,13 @@ paper_shown() {
     mapfile -t boxes < <(list_boxes)
     [[ ${#boxes[@]} -ge 20 ]]
 }
-xdotool key alt+v
-sleep 0.3
+main_window=$win
+await_focus "$main_window" || fail "the window does not have the keyboard"
+windows_without_menu=$(program_windows | wc -l)
+open_popup alt+v || fail "Alt+V opened no menu"
 snap kb-menu-open
-xdotool key Return
+# The menu is gone, its hold on the keyboard with it, before the answers are typed.
+close_popup "$windows_without_menu" Return || fail "Enter did not close the menu"
 await kb-paper paper_shown || fail "no paper after Alt+V, Enter (see kb-paper.png)"
 ok "Alt+V, Enter deals a paper with ${#boxes[@]} boxes"
 [[ ${#boxes[@]} -gt 20 ]] || echo "note: this paper happens to hold no three-box question"
@@ -185,13 +188,13 @@ else
 fi
 
 # The menu shows the item ticked, with its key.
-xdotool key alt+v
-sleep 0.3
+open_popup alt+v || fail "Alt+V opened no menu"
 snap kb-corrections-menu
+# The menu is gone before the next Escape leaves the menu bar; that one and F5 after it
+# go to the window.
+close_popup "$windows_without_menu" Escape || fail "Escape did not close the menu"
+await_focus "$main_window" || fail "the window does not have the keyboard back"
 xdotool key Escape
-sleep 0.2
-xdotool key Escape
-sleep 0.2
 
 hidden() { cmp -s "$tmp/kb-handed-in.rgb" "$raw"; }
 xdotool key F5

@@ -65,7 +65,7 @@ menu_shown() {
 
 # run CASE MUSIC-SETTING WITH-TUNE(yes/no) EXPECT-PLAYING(yes/no)
 run() {
-    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' i started waited before
+    local name=$1 setting=$2 with_tune=$3 expect=$4 dir=$tmp/$1 win='' started waited before
     copy_program "$program" "$dir"
     [[ $with_tune == yes ]] && cp "$tune" "$dir/Rizadu.mp3"
     printf '[Music]\nvalues=%s\n' "$setting" >"$dir/set.ini"
@@ -77,10 +77,7 @@ run() {
         return
     fi
     read_window_geometry "$win"
-    for ((i = 0; i < 100; i++)); do
-        menu_shown "$name" && break
-        sleep 0.1
-    done
+    wait_for 10 menu_shown "$name" || true
     # A message box would be a second visible window with the program's caption.
     win=$(xdotool search --onlyvisible --name '^Quorvale$' 2>/dev/null || true)
     if menu_shown "$name" && [[ $(wc -w <<<"$win") -eq 1 ]]; then
@@ -90,10 +87,7 @@ run() {
     fi
 
     if [[ $expect == yes ]]; then
-        for ((i = 0; i < 100; i++)); do
-            tune_playing && break
-            sleep 0.1
-        done
+        wait_for 10 tune_playing || true
         waited=$((($(date +%s%N) - started) / 1000000))
         if tune_playing; then
             ok "$name: the tune plays, $waited ms after the start"

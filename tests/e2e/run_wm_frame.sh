@@ -27,11 +27,8 @@ start_xvfb 130 169 1366x768x24 "$art/wm-xvfb.log" || fail "no Xvfb started on di
 
 openbox --sm-disable >"$art/wm-openbox.log" 2>&1 &
 wm_pid=$!
-for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not come up"
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10 wm_up || fail "openbox did not come up within 10 s"
 ok "1366x768 screen on $DISPLAY with openbox"
 
 # --- program ------------------------------------------------------------------------
@@ -41,19 +38,18 @@ await_window || fail "$(no_window_reason wm-program.log)"
 # The outer window: the client area plus the frame openbox reports. The program fits
 # its size once the frame is known, so this is read until it settles.
 outer=
-for ((i = 0; i < 100; i++)); do
+outer_settled() {
     # xwininfo, not xdotool: xdotool counts the frame's offset twice under openbox.
     read -r X Y WIDTH HEIGHT < <(xwininfo -id "$win" | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
     extents=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
-    if [[ -n $extents ]]; then
-        IFS=, read -r left right top bottom <<<"$extents"
-        outer="$((X - left)),$((Y - top)) $((WIDTH + left + right))x$((HEIGHT + top + bottom))"
-        [[ $outer == "171,0 "*"x768" ]] && break
-    fi
-    sleep 0.1
-done
+    [[ -n $extents ]] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    outer="$((X - left)),$((Y - top)) $((WIDTH + left + right))x$((HEIGHT + top + bottom))"
+    [[ $outer == "171,0 "*"x768" ]]
+}
+wait_for 10 outer_settled || true
 import -silent -window root "$art/wm-window.png"
 if [[ $outer =~ ^171,0\ ([0-9]+)x768$ && ${BASH_REMATCH[1]} -le 1024 ]]; then
     ok "outer window at $outer: bottom edge on the screen"
@@ -68,13 +64,13 @@ count() { # pixels of the screenshot's rectangle w h x y that pass an awk test o
         od -An -v -tu1 -w3 | awk "$5 { n++ } END { print n + 0 }"
 }
 title=0 red=0
-for ((i = 0; i < 100; i++)); do
+paper_title_drawn() {
     import -silent -window root "$art/wm-paper.png"
     title=$(count 400 60 $((X + 300)) $((Y + 40)) '$1 < 80 && $2 < 80 && $3 < 80')
     red=$(count 300 40 "$X" $((Y + 20)) '$1 > 150 && $2 < 60 && $3 < 60')
-    ((title > 200)) && break
-    sleep 0.1
-done
+    ((title > 200))
+}
+wait_for 10 paper_title_drawn || true
 if ((title > 200 && red == 0)); then
     ok "the set.ini in the GBK-named folder was read (a paper, no countdown)"
 else

@@ -8,13 +8,13 @@
 #include <algorithm>
 
 namespace {
-// A press goes to the widget under the mouse, which may well ignore it (the menu
-// screen acts on the release). Among widgets the release still comes back to that
-// widget; a scene sends it only to an item that accepted the press. So the proxy
-// accepts every press it passed on.
-class ProxyKeepingThePress final : public QGraphicsProxyWidget
+// The content as a window among widgets would have it.
+class ContentProxy final : public QGraphicsProxyWidget
 {
 protected:
+    // A press goes to the widget under the mouse, which may well ignore it (the menu
+    // screen acts on the release). Among widgets the release still comes back to that
+    // widget; a scene sends it only to an item that accepted the press.
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override
     {
         QGraphicsProxyWidget::mousePressEvent(e);
@@ -25,6 +25,28 @@ protected:
         QGraphicsProxyWidget::mouseDoubleClickEvent(e);
         e->accept();
     }
+
+    // Tab and Shift+Tab go round the content's focus chain and wrap at its ends, as in
+    // a window; a proxy alone would hand the focus to the next item of the scene, and
+    // there is none.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* content = widget();
+        if (content == nullptr)
+            return QGraphicsProxyWidget::focusNextPrevChild(next);
+        QWidget* start = content->focusWidget() != nullptr ? content->focusWidget() : content;
+        QWidget* candidate = start;
+        do {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (candidate != content && candidate->isEnabled() && candidate->isVisibleTo(content) &&
+                (candidate->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                candidate->focusProxy() == nullptr) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        } while (candidate != start);
+        return QGraphicsProxyWidget::focusNextPrevChild(next);
+    }
 };
 } // namespace
 
@@ -32,7 +54,7 @@ ScaledViewHost::ScaledViewHost(QWidget* content, QWidget* parent)
     : QGraphicsView(parent), m_contentSize(content->size())
 {
     auto* scene = new QGraphicsScene(this);
-    m_proxy = new ProxyKeepingThePress;
+    m_proxy = new ContentProxy;
     m_proxy->setWidget(content);
     scene->addItem(m_proxy);
     scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_contentSize)));

@@ -9,6 +9,7 @@
 #include "CVemoraView.h"
 #include "HistoryCommands.h"
 #include "PrintCommands.h"
+#include "ScaledViewHost.h"
 #include "ShellOpen.h"
 
 #include <QAction>
@@ -27,8 +28,15 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     // The caption stays exactly this; no document name is ever added.
     setWindowTitle(QStringLiteral("Quorvale"));
 
-    m_view = new CVemoraView(settings, this);
-    setCentralWidget(m_view);
+    const QRect available = AvailableArea();
+    if (FrameFits(available.size())) {
+        m_view = new CVemoraView(settings, this);
+        setCentralWidget(m_view);
+    } else {
+        m_view = new CVemoraView(settings);
+        m_scaledHost = new ScaledViewHost(m_view, this);
+        setCentralWidget(m_scaledHost);
+    }
     m_view->OnCreate();
     m_history = new HistoryCommands(this, m_view);
 
@@ -59,8 +67,43 @@ QRect CMainFrame::ClientGeometry(QSize screen, QMargins frame, QSize largestClie
     return QRect(outer + QPoint(frame.left(), frame.top()), client);
 }
 
+bool CMainFrame::FrameFits(QSize available)
+{
+    return available.width() >= kFrameSize.width() && available.height() >= kFrameSize.height();
+}
+
+QRect CMainFrame::ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight)
+{
+    // The form is 4 x 3 by 250 x 250: at n/250 it is 4n x 3n whole pixels, so its right
+    // and bottom edges fall on pixel boundaries.
+    const QSize form = CVemoraView::kFormSize / 250;
+    const int roomWidth = available.width() - frame.left() - frame.right();
+    const int roomHeight = available.height() - frame.top() - frame.bottom() - menuBarHeight;
+    const int n = std::max(1, std::min(roomWidth / form.width(), roomHeight / form.height()));
+    const QSize client(form.width() * n, menuBarHeight + form.height() * n);
+    const QSize outer = client + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QPoint outerOrigin =
+        available.topLeft() +
+        QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
+    return QRect(outerOrigin + QPoint(frame.left(), frame.top()), client);
+}
+
+QRect CMainFrame::AvailableArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), kFrameSize);
+}
+
 void CMainFrame::OnCreate()
 {
+    if (m_scaledHost != nullptr) {
+        // No window manager's frame is known yet; it is allowed for once it is.
+        const QRect client =
+            ScaledClientGeometry(AvailableArea(), QMargins(), menuBar()->sizeHint().height());
+        resize(client.size());
+        move(client.topLeft());
+        return;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->geometry().size() : kFrameSize;
     resize(kFrameSize);
@@ -82,6 +125,13 @@ void CMainFrame::FitToWindowManagerFrame()
     if (frame == m_fittedFrame)
         return;
     m_fittedFrame = frame;
+    if (m_scaledHost != nullptr) {
+        const QRect client =
+            ScaledClientGeometry(AvailableArea(), frame, menuBar()->sizeHint().height());
+        resize(client.size());
+        move(client.topLeft() - QPoint(frame.left(), frame.top()));
+        return;
+    }
     const QScreen* screen = this->screen();
     const QSize screenSize = screen != nullptr ? screen->geometry().size() : kFrameSize;
     // The view never grows beyond its form; the frame was fitted to it before showing.
@@ -202,6 +252,8 @@ void CMainFrame::BuildAccelerators()
 
 void CMainFrame::FitToForm()
 {
+    if (m_scaledHost != nullptr)
+        return; // already sized to the form, drawn smaller
     if (layout() != nullptr)
         layout()->activate(); // the view's size is known only once laid out
     const int extraWidth = std::max(0, m_view->width() - CVemoraView::kFormSize.width());

@@ -17,9 +17,12 @@ class PrintCommands;
 class HistoryCommands;
 class DesktopOpener;
 class QMenu;
+class ScaledViewHost;
 
 // The one main window: caption "Quorvale", the program's menu bar, no tool bar or
-// status bar, 1024 x 768 centred on the screen, title bar and borders included.
+// status bar, 1024 x 768 centred on the screen, title bar and borders included. On a
+// screen whose available area cannot hold that, the view is drawn smaller instead, so
+// that the whole window, title bar included, is on the screen.
 class CMainFrame final : public QMainWindow
 {
     Q_OBJECT
@@ -39,6 +42,18 @@ public:
     // kFrameSize at CentredOrigin, its client then fitted down to largestClient (the
     // form and the menu bar), its top-left corner staying where it is.
     static QRect ClientGeometry(QSize screen, QMargins frame, QSize largestClient);
+
+    // Whether the 1024 x 768 frame fits in a screen's available area (the screen less
+    // its panels). Where it does not, the view is drawn smaller (see ScaledClientGeometry).
+    static bool FrameFits(QSize available);
+
+    // The client area on a screen too small for the frame: the menu bar at full size
+    // over the form drawn at n/250 of its size (whole pixels, 4n x 3n), n as large as
+    // lets the outer window fit the available area, centred in it.
+    static QRect ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight);
+
+    // The host that draws the view smaller on a small screen, else null.
+    ScaledViewHost* scaledHost() const { return m_scaledHost; }
 
     // Commands the application object answers (about, new, open, save).
     void SetAppCommands(std::function<void()> about, std::function<void()> fileNew);
@@ -63,6 +78,7 @@ protected:
 private:
     void OnCreate();
     void FitToWindowManagerFrame();
+    QRect AvailableArea() const;
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
     void AddPrintItems(QMenu* exam);
@@ -71,6 +87,7 @@ private:
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
+    ScaledViewHost* m_scaledHost = nullptr;
     HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;

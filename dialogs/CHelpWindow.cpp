@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QListWidget>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -10,6 +11,8 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QUrl WithoutFragment(const QUrl& url)
@@ -146,6 +149,21 @@ void CHelpWindow::CentreOnParent()
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (owner == nullptr || !owner->isVisible())
         return;
+    // On a small screen the window is made to fit the screen's free area, its title bar
+    // on the screen, a little room left for the window manager's frame.
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize room = area.size() - QSize(16, 48);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(owner->frameGeometry().center());
+        // move() places the outer frame: its title bar starts where the area does.
+        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - room.height())));
+        move(frame.topLeft());
+        return;
+    }
     QRect frame(QPoint(0, 0), size());
     frame.moveCenter(owner->frameGeometry().center());
     move(frame.topLeft());

@@ -2,6 +2,7 @@
 // offscreen screen): the view is drawn smaller, and everything the pupil does with it
 // reaches it through the scaling host.
 
+#include "CHelpWindow.h"
 #include "CrtRandom.h"
 #include "FrameTestSupport.h"
 #include "PaperStyle.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void keysWalkAndFillTheBoxes();
     void paperIsPaintedSmaller();
     void messageBoxesBelongToTheFrame();
+    void helpWindowFitsTheScreen();
 };
 
 void TestSmallScreen::frameFits_data()
@@ -271,6 +273,25 @@ void TestSmallScreen::messageBoxesBelongToTheFrame()
     QVERIFY(f.active());
     QCOMPARE(MessageBoxOwner(), &f.frame);
     QVERIFY(f.view().isWindow());
+}
+
+void TestSmallScreen::helpWindowFitsTheScreen()
+{
+    // The built-in help is larger than this screen's free area: it is made to fit, its
+    // title bar on the screen.
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.frame.ShowHelp(); // no help file beside the program: the built-in help
+    QTRY_VERIFY(f.frame.helpWindow() != nullptr);
+    CHelpWindow* help = f.frame.helpWindow();
+    QTRY_VERIFY(help->isVisible());
+    const QRect available = f.frame.screen()->availableGeometry();
+    QVERIFY2(available.contains(help->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(help->frameGeometry().x())
+                            .arg(help->frameGeometry().y())
+                            .arg(help->frameGeometry().width())
+                            .arg(help->frameGeometry().height())));
 }
 
 QTEST_MAIN(TestSmallScreen)

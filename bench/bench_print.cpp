@@ -1,5 +1,6 @@
 // Writing PDFs: one paper with its key, and a class set of fifty papers with keys.
 #include "ExamFonts.h"
+#include "PaperPrinting.h"
 #include "PrintCommands.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ void ExportSet(benchmark::State& state, const std::array<int, kExamTypeCount>& c
     const std::vector<PrintedPaper> papers = PrintCommands::DealSet(counts, 2026);
     const QString path = g_dir->filePath(QStringLiteral("set.pdf"));
     for (auto _ : state) {
-        if (!PrintCommands::WritePdf(path, papers, {true, false, QDate(2026, 12, 16)}))
+        if (!WritePapersPdf(path, papers, {true, false, QDate(2026, 12, 16)}))
             state.SkipWithError("the PDF was not written");
     }
     state.counters["pdf_kB"] = double(QFileInfo(path).size()) / 1024.0;

@@ -2,6 +2,7 @@
 
 #include "CPaperWindow.h"
 #include "MessageBox.h"
+#include "PaperPrinting.h"
 
 #include <QAbstractTableModel>
 #include <QChart>
@@ -198,15 +199,22 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
 
     m_export = new QPushButton(QStringLiteral("导出CSV"), this);
     m_exportBook = new QPushButton(QStringLiteral("导出错题"), this);
+    m_printBook = new QPushButton(QStringLiteral("打印错题..."), this);
     m_delete = new QPushButton(QStringLiteral("删除记录"), this);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     connect(m_export, &QPushButton::clicked, this, [this] { AskExport(true); });
     connect(m_exportBook, &QPushButton::clicked, this, [this] { AskExport(false); });
+    // A teacher prints the book as worksheets, each page with its key.
+    connect(m_printBook, &QPushButton::clicked, this, [this] {
+        PrintPapersWithDialog(this, BookPapers(), {true, false, QDate::currentDate()},
+                              QStringLiteral("错题本"));
+    });
     connect(m_delete, &QPushButton::clicked, this, &CHistoryWindow::DeleteRecords);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
     buttons->addWidget(m_exportBook);
+    buttons->addWidget(m_printBook);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -359,6 +367,22 @@ bool CHistoryWindow::ExportBook(const QString& path) const
                              PaperKindName(static_cast<int>(entry.question.type)),
                              DateText(entry.missedAt), QString::number(entry.rightCount)};
     return WriteCsv(path, lines);
+}
+
+std::vector<PrintedPaper> CHistoryWindow::BookPapers() const
+{
+    std::vector<PrintedPaper> papers;
+    for (std::size_t i = 0; i < m_bookEntries.size(); ++i) {
+        const std::size_t line = i % kQuestionsPerPaper;
+        if (line == 0) {
+            PrintedPaper page{};
+            page.paper.type = m_bookEntries[i].question.type;
+            page.paper.customTitle = QStringLiteral("错题本");
+            papers.push_back(page);
+        }
+        papers.back().paper.questions[line] = m_bookEntries[i].question;
+    }
+    return papers;
 }
 
 void CHistoryWindow::AskExport(bool scores)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryStore.h"
+#include "PrintedPaper.h"
 
 #include <QDialog>
 
@@ -36,6 +37,9 @@ public:
     // reads the Chinese); false when the file cannot be written.
     bool ExportScores(const QString& path) const;
     bool ExportBook(const QString& path) const;
+    // The book's questions as pages to print, twenty to a page in the book's order,
+    // titled "错题本", each with its answer key.
+    std::vector<PrintedPaper> BookPapers() const;
     // Asks, then removes every record of the pupil on show.
     void DeleteRecords();
     // Opens the paper of a row of the table, read-only.
@@ -50,6 +54,7 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* exportBookButton() const { return m_exportBook; }
+    QPushButton* printBookButton() const { return m_printBook; }
 
 Q_SIGNALS:
     // Records were removed: what depends on them (the practice item) looks again.
@@ -73,6 +78,7 @@ private:
     QPushButton* m_export = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_exportBook = nullptr;
+    QPushButton* m_printBook = nullptr;
     std::vector<BookEntry> m_bookEntries;
 };
 

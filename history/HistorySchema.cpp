@@ -77,6 +77,11 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral("INSERT INTO book_sizes(pupil, at, size)"
                            " SELECT pupil, MAX(missed_at), COUNT(*) FROM mistakes GROUP BY pupil"),
         };
+    case 3:
+        return {
+            QStringLiteral(
+                "ALTER TABLE mistakes ADD COLUMN missed_slot INTEGER NOT NULL DEFAULT 0"),
+        };
     default:
         return {};
     }

@@ -9,7 +9,9 @@
 // 1: papers, their questions, every hand-in and what was typed in each box.
 // 2: each question's own kind (a practice paper mixes kinds) and the mistake book,
 //    filled from the first hand-ins already kept.
-constexpr int kHistorySchemaVersion = 2;
+// 3: where on its paper a question was last missed, so that the misses of one hand-in
+//    come back in the order the paper had them.
+constexpr int kHistorySchemaVersion = 3;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

@@ -398,9 +398,9 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
     QSqlQuery missed(db);
     missed.prepare(QStringLiteral(
         "INSERT INTO mistakes(pupil, kind, form, box_count, text, right1, right2, right3,"
-        " missed_at) VALUES(:pupil, :kind, :form, :box_count, :text, :right1, :right2, :right3,"
-        " :at) ON CONFLICT(pupil, text, right1, right2, right3) DO UPDATE SET"
-        " missed_at = excluded.missed_at,"
+        " missed_at, missed_slot) VALUES(:pupil, :kind, :form, :box_count, :text, :right1,"
+        " :right2, :right3, :at, :slot) ON CONFLICT(pupil, text, right1, right2, right3)"
+        " DO UPDATE SET missed_at = excluded.missed_at, missed_slot = excluded.missed_slot,"
         " right_count = CASE WHEN in_book THEN right_count ELSE 0 END,"
         " last_right_paper = CASE WHEN in_book THEN last_right_paper ELSE NULL END,"
         " in_book = 1"));
@@ -419,6 +419,7 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
             missed.bindValue(QStringLiteral(":pupil"), handIn.pupil);
             BindQuestion(missed, question);
             missed.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+            missed.bindValue(QStringLiteral(":slot"), i);
             if (!Run(missed))
                 return false;
         } else if (practice) {
@@ -587,7 +588,7 @@ std::vector<BookEntry> HistoryStore::Book(const QString& pupil, int limit)
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral(
         "SELECT missed_at, right_count, kind, form, box_count, text, right1, right2, right3"
-        " FROM mistakes WHERE pupil = :pupil AND in_book ORDER BY missed_at DESC, id"
+        " FROM mistakes WHERE pupil = :pupil AND in_book ORDER BY missed_at DESC, missed_slot, id"
         " LIMIT :limit"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     q.bindValue(QStringLiteral(":limit"), limit);

@@ -143,6 +143,8 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         const Question& q = paper.questions[slot];
+        if (q.text.isEmpty())
+            continue; // a short list (the mistake book's last page) leaves its lines empty
         const bool wrong = marking != nullptr && marking->questionWrong[slot];
         qreal x = i < 10 ? 0 : column + gutter;
         const qreal baseline = top + (i % 10) * pitch + metrics.ascent() + page.mm(2);

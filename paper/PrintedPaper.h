@@ -13,7 +13,7 @@ class QPagedPaintDevice;
 // write on by hand. The same for a printer, its preview and a PDF file.
 struct PrintedPaper
 {
-    Paper paper;
+    Paper paper;                    // questions without text leave their lines empty
     TypedAnswers typed;             // what the pupil typed; empty boxes print as blanks
     std::optional<Marking> marking; // a handed-in paper prints its marks in colour
 };

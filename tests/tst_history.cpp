@@ -82,6 +82,7 @@ private Q_SLOTS:
     void bookEntryAndExit();
     void practicePaperHoldsTheBookMostRecentFirst_data();
     void practicePaperHoldsTheBookMostRecentFirst();
+    void aPapersMissesComeBackInItsOrder();
     void deletesOnePupilOnly();
 
 private:
@@ -404,6 +405,25 @@ void TestHistory::practicePaperHoldsTheBookMostRecentFirst()
         }
         QVERIFY(!got.text.isEmpty());
     }
+}
+
+void TestHistory::aPapersMissesComeBackInItsOrder()
+{
+    // A question already in the book, missed again on a later paper, takes its place
+    // among that paper's misses, not ahead of them.
+    HistoryStore store;
+    QVERIFY(store.Open(fresh(QStringLiteral("order.sqlite"))));
+    const Paper first = SeededPaper(ExamType::Length, 40);
+    Paper second = SeededPaper(ExamType::Length, 41);
+    second.questions[3] = first.questions[0];
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(first, {0}, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(second, {1, 3, 5}, Day(2)), &id));
+    QStringList texts;
+    for (const BookEntry& e : store.Book(QStringLiteral("小明")))
+        texts << e.question.text;
+    QCOMPARE(texts, QStringList({second.questions[1].text, second.questions[3].text,
+                                 second.questions[5].text}));
 }
 
 void TestHistory::deletesOnePupilOnly()

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void practicePaperStartsWithTheMissedQuestions();
     void windowShowsTheRecords();
     void exportsCsv();
+    void printsTheBookTwentyToAPage();
     void deletesOnlyAfterYes();
     void pupilNameIsKeptApartFromSetIni();
 
@@ -286,6 +287,41 @@ void TestHistoryWindow::exportsCsv()
     QCOMPARE(lines.size(), 4); // header, two papers, and the empty end
     QVERIFY(lines[1].contains(QStringLiteral(",货币单位换算,95,100,95")));
     QVERIFY(readFile(book).contains(money.questions[0].text.toUtf8()));
+}
+
+void TestHistoryWindow::printsTheBookTwentyToAPage()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("print.sqlite"))));
+    qint64 id = 0;
+    // Twenty misses on day 1, three more on day 2: the latest first, twenty to a page.
+    const Paper length = SeededPaper(ExamType::Length, 5);
+    const Paper volume = SeededPaper(ExamType::Volume, 6);
+    std::set<int> all;
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        all.insert(i);
+    QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const int inBook = window.bookList()->rowCount();
+    QVERIFY(inBook > kQuestionsPerPaper);
+
+    const std::vector<PrintedPaper> pages = window.BookPapers();
+    QCOMPARE(pages.size(), std::size_t(2));
+    for (const PrintedPaper& page : pages) {
+        QCOMPARE(page.paper.title(), QStringLiteral("错题本"));
+        QVERIFY(!page.marking.has_value());
+    }
+    // In the list's order; the last page's lines past the book's end stay empty.
+    for (int row = 0; row < inBook; ++row) {
+        const PrintedPaper& page = pages[std::size_t(row / kQuestionsPerPaper)];
+        QCOMPARE(page.paper.questions[std::size_t(row % kQuestionsPerPaper)].text,
+                 window.bookList()->item(row, 0)->text());
+    }
+    QVERIFY(pages[1].paper.questions[std::size_t(inBook - kQuestionsPerPaper)].text.isEmpty());
+    const QString first = pages[0].paper.questions[0].text;
+    QVERIFY(first == volume.questions[2].text || first == volume.questions[4].text ||
+            first == volume.questions[6].text);
 }
 
 void TestHistoryWindow::deletesOnlyAfterYes()

@@ -3,12 +3,14 @@
 #include "MessageBox.h"
 #include "Paper.h"
 #include "PaperLayout.h"
+#include "PaperPrinting.h"
 #include "PrintCommands.h"
 #include "PrintedPaper.h"
 
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void classSetKeysMatchTheirPapers_data();
     void classSetKeysMatchTheirPapers();
     void classSetLeavesThePupilsSequenceAlone();
+    void shortListPrintsOnlyItsQuestions();
     void unwritablePdfIsReported();
 
 private:
@@ -132,7 +135,7 @@ QString TestPrinting::Export(const std::vector<PrintedPaper>& papers, const Prin
                              const QString& name)
 {
     const QString path = m_dir.filePath(name);
-    if (!PrintCommands::WritePdf(path, papers, options))
+    if (!WritePapersPdf(path, papers, options))
         return {};
     // Kept for a look after the run.
     const QString kept = QStringLiteral(QUORVALE_PRINT_ARTEFACTS "/") + name;
@@ -314,14 +317,40 @@ void TestPrinting::classSetLeavesThePupilsSequenceAlone()
     QCOMPARE(CrtRand(), expected);
 }
 
+void TestPrinting::shortListPrintsOnlyItsQuestions()
+{
+    // The mistake book's last page: seven questions, the other lines left empty.
+    const Paper full = Dealt(ExamType::Weight, 8);
+    Paper shortList = full;
+    shortList.customTitle = QStringLiteral("错题本");
+    for (std::size_t i = 7; i < shortList.questions.size(); ++i)
+        shortList.questions[i] = Question{};
+    const QString pdf = Export({{shortList, {}, std::nullopt}}, {true, false, QDate(2026, 12, 16)},
+                               QStringLiteral("short.pdf"));
+    QCOMPARE(PageCount(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const QString text = PageText(pdf, page);
+        QVERIFY(text.contains(QStringLiteral("错题本")));
+        QString missing;
+        QVERIFY2(InOrder(text, QuestionHeads(shortList).mid(0, 7), &missing), qPrintable(missing));
+        // Numbered lines 1 to 7 and no further.
+        const auto numbered = [&text](int n) {
+            return text.contains(QRegularExpression(QStringLiteral("^%1\\. ").arg(n),
+                                                    QRegularExpression::MultilineOption));
+        };
+        QVERIFY2(numbered(7), qPrintable(text));
+        QVERIFY2(!numbered(8), qPrintable(text));
+    }
+}
+
 void TestPrinting::unwritablePdfIsReported()
 {
     std::vector<MessageBoxRequest> shown;
     const MessageBoxHandler previous =
         SetMessageBoxHandler([&shown](const MessageBoxRequest& r) { shown.push_back(r); });
-    const bool written = PrintCommands::WritePdf(m_dir.filePath(QStringLiteral("none/x.pdf")),
-                                                 {{Dealt(ExamType::Area, 1), {}, std::nullopt}},
-                                                 {true, false, QDate(2026, 12, 16)});
+    const bool written = WritePapersPdf(m_dir.filePath(QStringLiteral("none/x.pdf")),
+                                        {{Dealt(ExamType::Area, 1), {}, std::nullopt}},
+                                        {true, false, QDate(2026, 12, 16)});
     SetMessageBoxHandler(previous);
     QVERIFY(!written);
     QCOMPARE(shown.size(), std::size_t(1));

@@ -262,12 +262,14 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
 
 void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
 {
-    m_scoreChart->removeAllSeries();
-    for (QAbstractAxis* axis : m_scoreChart->axes())
-        m_scoreChart->removeAxis(axis);
-    m_bookChart->removeAllSeries();
-    for (QAbstractAxis* axis : m_bookChart->axes())
-        m_bookChart->removeAxis(axis);
+    // A chart gives up an axis it removes (it deletes only the series it removes).
+    for (QChart* chart : {m_scoreChart, m_bookChart}) {
+        chart->removeAllSeries();
+        for (QAbstractAxis* axis : chart->axes()) {
+            chart->removeAxis(axis);
+            delete axis;
+        }
+    }
 
     std::map<int, QList<QPointF>> byKind;
     for (const PaperRow& row : m_model->rows())

@@ -218,6 +218,17 @@ count_dark() { # X Y W H
     pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
 }
 
+# The menu screen over the plain background (a program copied with empty pictures) is on
+# show, its green labels painted. Sets view_y0 to the first row of the view below the
+# menu bar, so later checks read view coordinates.
+plain_menu_screen_shown() {
+    local first
+    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
+    [[ -n $first && $first -ge 1 ]] || return 1
+    view_y0=$((first - 1))
+    [[ $(count_near 300 200 400 48 64 178 52 12) -ge 50 ]]
+}
+
 # Screens repaint some time after the input that changes them: take screenshots until
 # the check holds, for at most ten seconds.
 snap_and_check() { # SHOT CHECK [ARGS...]

@@ -27,14 +27,7 @@ start_program "$prog_dir" "$art/program.log"
 await_window || fail "$(no_window_reason program.log)"
 read_window_geometry "$win"
 
-menu_shown() {
-    local first
-    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
-    [[ -n $first && $first -ge 1 ]] || return 1
-    view_y0=$((first - 1))
-    [[ $(count_near 300 200 400 48 64 178 52 12) -ge 50 ]]
-}
-await hi-menu menu_shown || fail "the menu screen was not painted (see hi-menu.png)"
+await hi-menu plain_menu_screen_shown || fail "the menu screen was not painted (see hi-menu.png)"
 sx() { echo $((win_x + $1)); }
 sy() { echo $((win_y + view_y0 + $1)); }
 

@@ -33,14 +33,7 @@ await_window || fail "$(no_window_reason program.log)"
 read_window_geometry "$win"
 
 # View coordinates: below the menu bar, whose height is measured on the menu screen.
-menu_shown() {
-    local first
-    first=$(pixels 600 0 1 100 | awk '$1 == 192 && $2 == 220 && $3 == 192 { print NR - 1; exit }')
-    [[ -n $first && $first -ge 1 ]] || return 1
-    view_y0=$((first - 1))
-    [[ $(count_near 300 200 400 48 64 178 52 12) -ge 50 ]]
-}
-await kb-menu menu_shown || fail "the menu screen was not painted (see kb-menu.png)"
+await kb-menu plain_menu_screen_shown || fail "the menu screen was not painted (see kb-menu.png)"
 ok "menu screen shown; the view starts $view_y0 px below the window's top"
 
 # --- 1. a money paper from the menu bar ----------------------------------------------

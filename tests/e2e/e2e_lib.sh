@@ -218,6 +218,26 @@ count_dark() { # X Y W H
     pixels "$1" "$2" "$3" "$4" | awk '$1 < 110 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
 }
 
+# The first row (from 1) of the last shot's column x = 120, within its top 140 rows, from
+# which that column shows REFERENCE: "r g b" of consecutive pixels, top down, each
+# channel within 12. Prints nothing when no row does.
+first_row_showing() { # REFERENCE
+    pixels 120 0 1 140 | awk -v ref="$1" '
+        BEGIN { n = split(ref, r, " ") / 3 }
+        { R[NR - 1] = $1; G[NR - 1] = $2; B[NR - 1] = $3 }
+        function d(p, q) { return p > q ? p - q : q - p }
+        END {
+            for (m = 1; m + n <= NR; m++) {
+                ok = 1
+                for (y = 0; y < n && ok; y++)
+                    if (d(R[m + y], r[3 * y + 1]) > 12 || d(G[m + y], r[3 * y + 2]) > 12 ||
+                        d(B[m + y], r[3 * y + 3]) > 12)
+                        ok = 0
+                if (ok) { print m; exit }
+            }
+        }'
+}
+
 # The menu screen over the plain background (a program copied with empty pictures) is on
 # show, its green labels painted. Sets view_y0 to the first row of the view below the
 # menu bar, so later checks read view coordinates.

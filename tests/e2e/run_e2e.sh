@@ -91,20 +91,7 @@ black_run() {
 measure_menu_bar() {
     local reference top
     reference=$(for ((y = 0; y < 40; y++)); do picture_pixel main 120 $y; done | tr '\n' ' ')
-    top=$(pixels 120 0 1 140 | awk -v ref="$reference" '
-        BEGIN { n = split(ref, r, " ") / 3 }
-        { R[NR - 1] = $1; G[NR - 1] = $2; B[NR - 1] = $3 }
-        function d(p, q) { return p > q ? p - q : q - p }
-        END {
-            for (m = 1; m + n <= NR; m++) {
-                ok = 1
-                for (y = 0; y < n && ok; y++)
-                    if (d(R[m + y], r[3 * y + 1]) > 12 || d(G[m + y], r[3 * y + 2]) > 12 ||
-                        d(B[m + y], r[3 * y + 3]) > 12)
-                        ok = 0
-                if (ok) { print m; exit }
-            }
-        }')
+    top=$(first_row_showing "$reference")
     [[ -n $top ]] || return 1
     menu_bar=$top
 }

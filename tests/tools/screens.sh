@@ -239,20 +239,7 @@ measure_menu_bar() {
         od -An -v -tu1 -N 3 -j $(((y * main_w + 120) * 3)) "$tmp/main.rgb"
     done | tr -s ' \n' '  ')
     view_y0=0
-    top=$(pixels 120 0 1 140 | awk -v ref="$reference" '
-        BEGIN { n = split(ref, r, " ") / 3 }
-        { R[NR - 1] = $1; G[NR - 1] = $2; B[NR - 1] = $3 }
-        function d(p, q) { return p > q ? p - q : q - p }
-        END {
-            for (m = 1; m + n <= NR; m++) {
-                ok = 1
-                for (y = 0; y < n && ok; y++)
-                    if (d(R[m + y], r[3 * y + 1]) > 12 || d(G[m + y], r[3 * y + 2]) > 12 ||
-                        d(B[m + y], r[3 * y + 3]) > 12)
-                        ok = 0
-                if (ok) { print m; exit }
-            }
-        }')
+    top=$(first_row_showing "$reference")
     [[ -n $top ]] || return 1
     view_y0=$top
 }

@@ -1,4 +1,4 @@
-#include "CVemoraApp.h"
+#include "app/CVemoraApp.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,4 +1,4 @@
-#include "AfterFirstFrame.h"
+#include "app/AfterFirstFrame.h"
 
 #include <QEvent>
 #include <QTimer>

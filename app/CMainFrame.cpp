@@ -1,16 +1,16 @@
-#include "CMainFrame.h"
+#include "app/CMainFrame.h"
 
-#include "AppDirectory.h"
-#include "AppSettings.h"
-#include "CDialogBei.h"
-#include "CDialogTimeSet.h"
-#include "CHelpWindow.h"
-#include "CMyEdit.h"
-#include "CVemoraView.h"
-#include "HistoryCommands.h"
-#include "PrintCommands.h"
-#include "ScaledViewHost.h"
-#include "ShellOpen.h"
+#include "app/HistoryCommands.h"
+#include "app/PrintCommands.h"
+#include "app/ScaledViewHost.h"
+#include "dialogs/CDialogBei.h"
+#include "dialogs/CDialogTimeSet.h"
+#include "dialogs/CHelpWindow.h"
+#include "exam/CMyEdit.h"
+#include "exam/CVemoraView.h"
+#include "platform/AppDirectory.h"
+#include "platform/ShellOpen.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CHelpWindow.h"
+#include "dialogs/CHelpWindow.h"
 
 #include <QMainWindow>
 #include <QMargins>

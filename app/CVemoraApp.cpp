@@ -1,14 +1,14 @@
-#include "CVemoraApp.h"
+#include "app/CVemoraApp.h"
 
-#include "AfterFirstFrame.h"
-#include "AppSettings.h"
-#include "CAboutDlg.h"
-#include "CMainFrame.h"
-#include "CVemoraDoc.h"
-#include "CVemoraView.h"
-#include "ExamFonts.h"
-#include "Music.h"
-#include "WidgetMessageBox.h"
+#include "app/AfterFirstFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CVemoraDoc.h"
+#include "app/WidgetMessageBox.h"
+#include "dialogs/CAboutDlg.h"
+#include "exam/CVemoraView.h"
+#include "media/Music.h"
+#include "paper/ExamFonts.h"
+#include "settings/AppSettings.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

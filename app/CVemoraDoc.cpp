@@ -1,1 +1,1 @@
-#include "CVemoraDoc.h"
+#include "app/CVemoraDoc.h"

@@ -1,11 +1,11 @@
-#include "HistoryCommands.h"
+#include "app/HistoryCommands.h"
 
-#include "CHistoryWindow.h"
-#include "CPupilNameDlg.h"
-#include "CVemoraView.h"
-#include "MessageBox.h"
-#include "PracticePaper.h"
-#include "PupilName.h"
+#include "dialogs/CHistoryWindow.h"
+#include "dialogs/CPupilNameDlg.h"
+#include "exam/CVemoraView.h"
+#include "history/PracticePaper.h"
+#include "history/PupilName.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HistoryRecorder.h"
+#include "history/HistoryRecorder.h"
 
 #include <QObject>
 #include <QPointer>

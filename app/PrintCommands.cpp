@@ -1,9 +1,9 @@
-#include "PrintCommands.h"
+#include "app/PrintCommands.h"
 
-#include "CDialogPrintSet.h"
-#include "CVemoraView.h"
-#include "CrtRandom.h"
-#include "PaperPrinting.h"
+#include "dialogs/CDialogPrintSet.h"
+#include "dialogs/PaperPrinting.h"
+#include "exam/CVemoraView.h"
+#include "platform/CrtRandom.h"
 
 namespace {
 PrintOptions Options(bool withKeys, bool keysAtEnd)

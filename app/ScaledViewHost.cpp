@@ -1,4 +1,4 @@
-#include "ScaledViewHost.h"
+#include "app/ScaledViewHost.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>

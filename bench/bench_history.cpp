@@ -3,9 +3,9 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench_history --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true
 
-#include "CHistoryWindow.h"
-#include "CrtRandom.h"
-#include "HistoryStore.h"
+#include "dialogs/CHistoryWindow.h"
+#include "history/HistoryStore.h"
+#include "platform/CrtRandom.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -4,12 +4,12 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench_paint --benchmark_repetitions=15
 //      --benchmark_report_aggregates_only=true
 
-#include "AppDirectory.h"
-#include "AppSettings.h"
-#include "Backdrop.h"
-#include "CPicture.h"
-#include "CVemoraView.h"
-#include "ExamFonts.h"
+#include "exam/CVemoraView.h"
+#include "paper/Backdrop.h"
+#include "paper/CPicture.h"
+#include "paper/ExamFonts.h"
+#include "platform/AppDirectory.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Writing PDFs: one paper with its key, and a class set of fifty papers with keys.
-#include "ExamFonts.h"
-#include "PaperPrinting.h"
-#include "PrintCommands.h"
+#include "app/PrintCommands.h"
+#include "dialogs/PaperPrinting.h"
+#include "paper/ExamFonts.h"
 
 #include <QApplication>
 #include <QFileInfo>

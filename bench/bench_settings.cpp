@@ -3,8 +3,8 @@
 // lines that are no keys, each of which the nineteen lookups walk past.
 // Run: ./bench_settings --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "AppDirectory.h"
-#include "AppSettings.h"
+#include "platform/AppDirectory.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "CDialogBei.h"
+#include "dialogs/CDialogBei.h"
 
-#include "AppSettings.h"
-#include "CPicture.h"
-#include "DialogTemplate.h"
-#include "Music.h"
-#include "PaperStyle.h"
+#include "dialogs/DialogTemplate.h"
+#include "media/Music.h"
+#include "paper/CPicture.h"
+#include "paper/PaperStyle.h"
+#include "settings/AppSettings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPicture.h"
+#include "paper/CPicture.h"
 
 #include <QDialog>
 #include <QRgb>

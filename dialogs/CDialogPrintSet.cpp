@@ -1,4 +1,4 @@
-#include "CDialogPrintSet.h"
+#include "dialogs/CDialogPrintSet.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Question.h"
+#include "questions/Question.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "CDialogTimeSet.h"
+#include "dialogs/CDialogTimeSet.h"
 
-#include "AppSettings.h"
-#include "DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
+#include "settings/AppSettings.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "CHelpWindow.h"
+#include "dialogs/CHelpWindow.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,8 +1,8 @@
-#include "CHistoryWindow.h"
+#include "dialogs/CHistoryWindow.h"
 
-#include "CPaperWindow.h"
-#include "MessageBox.h"
-#include "PaperPrinting.h"
+#include "dialogs/CPaperWindow.h"
+#include "dialogs/PaperPrinting.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractTableModel>
 #include <QChart>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HistoryStore.h"
-#include "PrintedPaper.h"
+#include "history/HistoryStore.h"
+#include "paper/PrintedPaper.h"
 
 #include <QDialog>
 

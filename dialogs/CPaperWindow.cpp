@@ -1,6 +1,6 @@
-#include "CPaperWindow.h"
+#include "dialogs/CPaperWindow.h"
 
-#include "PaperStyle.h"
+#include "paper/PaperStyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

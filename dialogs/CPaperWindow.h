@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HistoryStore.h"
-#include "PaperRenderer.h"
+#include "history/HistoryStore.h"
+#include "paper/PaperRenderer.h"
 
 #include <QWidget>
 

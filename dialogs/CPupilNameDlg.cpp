@@ -1,4 +1,4 @@
-#include "CPupilNameDlg.h"
+#include "dialogs/CPupilNameDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

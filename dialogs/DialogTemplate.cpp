@@ -1,7 +1,7 @@
-#include "DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
 
-#include "AppSettings.h"
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

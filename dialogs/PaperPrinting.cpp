@@ -1,6 +1,6 @@
-#include "PaperPrinting.h"
+#include "dialogs/PaperPrinting.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>

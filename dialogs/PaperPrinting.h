@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintedPaper.h"
+#include "paper/PrintedPaper.h"
 
 #include <QDateTime>
 #include <QString>

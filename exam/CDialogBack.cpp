@@ -1,10 +1,10 @@
-#include "CDialogBack.h"
+#include "exam/CDialogBack.h"
 
-#include "Backdrop.h"
-#include "ExamFonts.h"
-#include "PaperStyle.h"
-#include "Question.h"
-#include "WindowMessages.h"
+#include "exam/WindowMessages.h"
+#include "paper/Backdrop.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperStyle.h"
+#include "questions/Question.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Backdrop.h"
-#include "CPicture.h"
-#include "Question.h"
+#include "paper/Backdrop.h"
+#include "paper/CPicture.h"
+#include "questions/Question.h"
 
 #include <QFont>
 #include <QRect>

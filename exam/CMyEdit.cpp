@@ -1,9 +1,9 @@
-#include "CMyEdit.h"
+#include "exam/CMyEdit.h"
 
-#include "ExamFonts.h"
-#include "KeyboardFlow.h"
-#include "PaperLayout.h"
-#include "WindowMessages.h"
+#include "exam/KeyboardFlow.h"
+#include "exam/WindowMessages.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperLayout.h"
 
 #include <QKeyEvent>
 #include <QPainter>

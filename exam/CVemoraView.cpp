@@ -1,11 +1,11 @@
-#include "CVemoraView.h"
+#include "exam/CVemoraView.h"
 
-#include "CrtRandom.h"
-#include "ExamFonts.h"
-#include "KeyboardFlow.h"
-#include "MessageBox.h"
-#include "PaperStyle.h"
-#include "WindowMessages.h"
+#include "exam/KeyboardFlow.h"
+#include "exam/WindowMessages.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperStyle.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>

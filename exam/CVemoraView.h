@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "Backdrop.h"
-#include "CDialogBack.h"
-#include "CMyEdit.h"
-#include "CPicture.h"
-#include "Paper.h"
-#include "PaperRenderer.h"
+#include "exam/CDialogBack.h"
+#include "exam/CMyEdit.h"
+#include "paper/Backdrop.h"
+#include "paper/CPicture.h"
+#include "paper/PaperRenderer.h"
+#include "questions/Paper.h"
+#include "settings/AppSettings.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "KeyboardFlow.h"
+#include "exam/KeyboardFlow.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "HistoryPaths.h"
+#include "history/HistoryPaths.h"
 
 #include <QDir>
 #include <QFile>

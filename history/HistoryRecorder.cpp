@@ -1,6 +1,6 @@
-#include "HistoryRecorder.h"
+#include "history/HistoryRecorder.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HistoryPaths.h"
-#include "HistoryStore.h"
+#include "history/HistoryPaths.h"
+#include "history/HistoryStore.h"
 
 #include <map>
 #include <memory>

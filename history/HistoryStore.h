@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Paper.h"
+#include "questions/Paper.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "PracticePaper.h"
+#include "history/PracticePaper.h"
 
-#include "CrtRandom.h"
+#include "platform/CrtRandom.h"
 
 #include <algorithm>
 

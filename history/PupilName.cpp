@@ -1,6 +1,6 @@
-#include "PupilName.h"
+#include "history/PupilName.h"
 
-#include "HistoryPaths.h"
+#include "history/HistoryPaths.h"
 
 #include <QSettings>
 

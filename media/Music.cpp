@@ -1,7 +1,7 @@
-#include "Music.h"
+#include "media/Music.h"
 
-#include "AppDirectory.h"
-#include "MediaDevice.h"
+#include "platform/AppDirectory.h"
+#include "platform/MediaDevice.h"
 
 unsigned int g_musicDevice = 0;
 

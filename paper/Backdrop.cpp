@@ -1,7 +1,7 @@
-#include "Backdrop.h"
+#include "paper/Backdrop.h"
 
-#include "AppDirectory.h"
-#include "CPicture.h"
+#include "paper/CPicture.h"
+#include "platform/AppDirectory.h"
 
 #include <QPaintDevice>
 #include <QPainter>

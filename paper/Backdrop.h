@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaperStyle.h"
+#include "paper/PaperStyle.h"
 
 #include <QImage>
 #include <QRect>

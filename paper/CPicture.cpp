@@ -1,6 +1,6 @@
-#include "CPicture.h"
+#include "paper/CPicture.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QBuffer>
 #include <QByteArray>

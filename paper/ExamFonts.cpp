@@ -1,4 +1,4 @@
-#include "ExamFonts.h"
+#include "paper/ExamFonts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "PaperLayout.h"
+#include "paper/PaperLayout.h"
 
-#include "PaperStyle.h"
+#include "paper/PaperStyle.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "PaperRenderer.h"
+#include "paper/PaperRenderer.h"
 
-#include "Backdrop.h"
-#include "ExamFonts.h"
-#include "PaperStyle.h"
+#include "paper/Backdrop.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperStyle.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Paper.h"
-#include "PaperLayout.h"
+#include "paper/PaperLayout.h"
+#include "questions/Paper.h"
 
 #include <QFont>
 #include <QRect>

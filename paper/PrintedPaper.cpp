@@ -1,7 +1,7 @@
-#include "PrintedPaper.h"
+#include "paper/PrintedPaper.h"
 
-#include "PaperLayout.h"
-#include "PaperStyle.h"
+#include "paper/PaperLayout.h"
+#include "paper/PaperStyle.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

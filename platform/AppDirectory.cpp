@@ -1,4 +1,4 @@
-#include "AppDirectory.h"
+#include "platform/AppDirectory.h"
 
 #include <QCoreApplication>
 #include <QFile>

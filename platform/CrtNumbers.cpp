@@ -1,4 +1,4 @@
-#include "CrtNumbers.h"
+#include "platform/CrtNumbers.h"
 
 #include <algorithm>
 #include <charconv>

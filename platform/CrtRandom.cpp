@@ -1,4 +1,4 @@
-#include "CrtRandom.h"
+#include "platform/CrtRandom.h"
 
 #include <cstdint>
 #include <ctime>

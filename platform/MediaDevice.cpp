@@ -1,8 +1,8 @@
-#include "MediaDevice.h"
+#include "platform/MediaDevice.h"
 
-#include "AppDirectory.h"
-#include "MediaBackend.h"
-#include "RegularFile.h"
+#include "platform/AppDirectory.h"
+#include "platform/MediaBackend.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QPluginLoader>

@@ -1,4 +1,4 @@
-#include "Question.h"
+#include "questions/Question.h"
 
 QString DecimalText(double value)
 {

@@ -1,6 +1,6 @@
-#include "Grading.h"
+#include "questions/Grading.h"
 
-#include "CrtNumbers.h"
+#include "platform/CrtNumbers.h"
 
 namespace {
 // An input method in full-width mode types U+FF01..U+FF5E for ASCII '!'..'~' and the

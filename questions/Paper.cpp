@@ -1,6 +1,6 @@
-#include "Paper.h"
+#include "questions/Paper.h"
 
-#include "Grading.h"
+#include "questions/Grading.h"
 
 Paper DealPaper(ExamType type)
 {

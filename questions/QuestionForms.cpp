@@ -1,6 +1,6 @@
-#include "Question.h"
+#include "questions/Question.h"
 
-#include "CrtRandom.h"
+#include "platform/CrtRandom.h"
 
 #include <QStringView>
 

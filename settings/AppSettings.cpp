@@ -1,7 +1,7 @@
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "AppDirectory.h"
-#include "CrtNumbers.h"
+#include "platform/AppDirectory.h"
+#include "platform/CrtNumbers.h"
 
 #include <QDir>
 #include <QFile>

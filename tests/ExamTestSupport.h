@@ -6,14 +6,14 @@
 // The folder holds empty background pictures (see writeEmptyBackgrounds) unless a test
 // puts real ones there.
 
-#include "AppDirectory.h"
-#include "AppSettings.h"
-#include "CVemoraView.h"
-#include "CrtRandom.h"
-#include "ExamFonts.h"
-#include "MessageBox.h"
 #include "TestFiles.h"
-#include "WindowMessages.h"
+#include "exam/CVemoraView.h"
+#include "exam/WindowMessages.h"
+#include "paper/ExamFonts.h"
+#include "platform/AppDirectory.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
+#include "settings/AppSettings.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // The main window with its view, built as the application builds it, shown and active,
 // for tests of what the pupil does with the keyboard and the menus.
 
-#include "CMainFrame.h"
 #include "ExamTestSupport.h"
+#include "app/CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>

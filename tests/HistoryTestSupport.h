@@ -3,8 +3,8 @@
 // Hand-ins made up for the history's tests: papers from a fixed seed, answers right
 // or wrong by question, times given (never read from the clock).
 
-#include "CrtRandom.h"
-#include "HistoryStore.h"
+#include "history/HistoryStore.h"
+#include "platform/CrtRandom.h"
 
 #include <QDateTime>
 

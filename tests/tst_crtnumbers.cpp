@@ -1,4 +1,4 @@
-#include "CrtNumbers.h"
+#include "platform/CrtNumbers.h"
 
 #include <QScopeGuard>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "CDialogBei.h"
-#include "CDialogTimeSet.h"
-#include "CMainFrame.h"
 #include "ExamTestSupport.h"
-#include "MediaDevice.h"
-#include "Music.h"
-#include "PrivateProfile.h"
 #include "TestFiles.h"
+#include "app/CMainFrame.h"
+#include "dialogs/CDialogBei.h"
+#include "dialogs/CDialogTimeSet.h"
+#include "media/Music.h"
+#include "platform/MediaDevice.h"
+#include "platform/PrivateProfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "CrtRandom.h"
 #include "ExamTestSupport.h"
-#include "WindowMessages.h"
+#include "exam/WindowMessages.h"
+#include "platform/CrtRandom.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "ExamFonts.h"
-#include "PaperLayout.h"
-#include "Question.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperLayout.h"
+#include "questions/Question.h"
 
 #include <QApplication>
 #include <QFontInfo>

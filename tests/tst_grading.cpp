@@ -1,6 +1,6 @@
-#include "CrtRandom.h"
 #include "ExamTestSupport.h"
-#include "Grading.h"
+#include "platform/CrtRandom.h"
+#include "questions/Grading.h"
 
 #include <clocale>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "CHelpWindow.h"
-#include "CMainFrame.h"
 #include "ExamTestSupport.h"
-#include "ShellOpen.h"
 #include "TestFiles.h"
+#include "app/CMainFrame.h"
+#include "dialogs/CHelpWindow.h"
+#include "platform/ShellOpen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>

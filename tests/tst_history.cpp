@@ -1,9 +1,9 @@
-#include "HistoryRecorder.h"
-#include "HistorySchema.h"
 #include "HistoryTestSupport.h"
-#include "MessageBox.h"
-#include "PracticePaper.h"
 #include "TestFiles.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistorySchema.h"
+#include "history/PracticePaper.h"
+#include "platform/MessageBox.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
-#include "CHistoryWindow.h"
-#include "CPaperWindow.h"
-#include "CPupilNameDlg.h"
 #include "FrameTestSupport.h"
-#include "HistoryCommands.h"
 #include "HistoryTestSupport.h"
-#include "PupilName.h"
+#include "app/HistoryCommands.h"
+#include "dialogs/CHistoryWindow.h"
+#include "dialogs/CPaperWindow.h"
+#include "dialogs/CPupilNameDlg.h"
+#include "history/PupilName.h"
 
 #include <QChart>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "CrtRandom.h"
 #include "FrameTestSupport.h"
+#include "platform/CrtRandom.h"
 
 #include <QAccessible>
 

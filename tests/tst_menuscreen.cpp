@@ -1,5 +1,5 @@
 #include "ExamTestSupport.h"
-#include "WindowMessages.h"
+#include "exam/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QPaintEvent>

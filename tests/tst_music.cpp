@@ -1,6 +1,6 @@
-#include "AppDirectory.h"
-#include "MediaDevice.h"
-#include "Music.h"
+#include "media/Music.h"
+#include "platform/AppDirectory.h"
+#include "platform/MediaDevice.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>

@@ -1,6 +1,6 @@
-#include "CrtRandom.h"
 #include "ExamTestSupport.h"
-#include "PaperLayout.h"
+#include "paper/PaperLayout.h"
+#include "platform/CrtRandom.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "Backdrop.h"
-#include "CDialogBack.h"
-#include "CPicture.h"
-#include "CrtRandom.h"
 #include "ExamTestSupport.h"
 #include "TestFiles.h"
-#include "WidgetMessageBox.h"
+#include "app/WidgetMessageBox.h"
+#include "exam/CDialogBack.h"
+#include "paper/Backdrop.h"
+#include "paper/CPicture.h"
+#include "platform/CrtRandom.h"
 
 #include <QApplication>
 #include <QBuffer>

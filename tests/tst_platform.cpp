@@ -1,6 +1,6 @@
-#include "AppDirectory.h"
-#include "CrtRandom.h"
-#include "MessageBox.h"
+#include "platform/AppDirectory.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

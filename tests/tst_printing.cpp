@@ -1,11 +1,11 @@
-#include "CrtRandom.h"
-#include "ExamFonts.h"
-#include "MessageBox.h"
-#include "Paper.h"
-#include "PaperLayout.h"
-#include "PaperPrinting.h"
-#include "PrintCommands.h"
-#include "PrintedPaper.h"
+#include "app/PrintCommands.h"
+#include "dialogs/PaperPrinting.h"
+#include "paper/ExamFonts.h"
+#include "paper/PaperLayout.h"
+#include "paper/PrintedPaper.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
+#include "questions/Paper.h"
 
 #include <QImage>
 #include <QPdfWriter>

@@ -1,5 +1,5 @@
-#include "PrivateProfile.h"
 #include "TestFiles.h"
+#include "platform/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CrtRandom.h"
-#include "Question.h"
+#include "platform/CrtRandom.h"
+#include "questions/Question.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "AppDirectory.h"
-#include "AppSettings.h"
 #include "TestFiles.h"
+#include "platform/AppDirectory.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,12 +2,12 @@
 // offscreen screen): the view is drawn smaller, and everything the pupil does with it
 // reaches it through the scaling host.
 
-#include "CHelpWindow.h"
-#include "CrtRandom.h"
 #include "FrameTestSupport.h"
-#include "PaperStyle.h"
-#include "ScaledViewHost.h"
-#include "WidgetMessageBox.h"
+#include "app/ScaledViewHost.h"
+#include "app/WidgetMessageBox.h"
+#include "dialogs/CHelpWindow.h"
+#include "paper/PaperStyle.h"
+#include "platform/CrtRandom.h"
 
 #include <QGraphicsProxyWidget>
 #include <QScreen>

@@ -52,19 +52,10 @@ void HistoryCommands::AddPupilItem(QMenu* settings)
     settings->addAction(QStringLiteral("学生姓名(&N)..."), this, &HistoryCommands::SetPupilName);
 }
 
-void HistoryCommands::Record(const HandInRecord& record)
+void HistoryCommands::Record(const HandIn& record)
 {
-    HandIn handIn;
+    HandIn handIn = record;
     handIn.pupil = pupil();
-    handIn.when = QDateTime::currentDateTimeUtc();
-    handIn.paper = record.paper;
-    handIn.typed = record.typed;
-    handIn.marking = record.marking;
-    handIn.secondsUsed = record.secondsUsed;
-    handIn.timeLimitOn = record.timeLimitOn;
-    handIn.timeLimitMinutes = record.timeLimitMinutes;
-    handIn.afterCorrections = record.afterCorrections;
-    handIn.handInNumber = record.handInNumber;
     recorder().Record(std::move(handIn));
 }
 

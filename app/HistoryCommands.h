@@ -12,7 +12,7 @@ class CVemoraView;
 class QAction;
 class QMenu;
 class QWidget;
-struct HandInRecord;
+struct HandIn;
 
 // The frame's commands around the score history: every hand-in recorded under the
 // pupil's name, "成绩记录", "错题练习" and "学生姓名". The history file is opened at the
@@ -29,7 +29,7 @@ public:
     void AddRecordsItem(QMenu* exam);
     void AddPupilItem(QMenu* settings);
 
-    void Record(const HandInRecord& record);
+    void Record(const HandIn& record);
     // A practice paper of the pupil's mistake book on the exam screen.
     void DealPractice();
     CHistoryWindow* ShowRecords();

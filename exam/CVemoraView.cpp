@@ -320,14 +320,16 @@ void CVemoraView::HandIn()
     m_renderer.SetScore(m_marking->score, m_correctionsSeenOnThisPaper);
     RepaintPaper();
 
-    HandInRecord record{m_paper,
-                        typed,
-                        *m_marking,
-                        m_sinceDeal.isValid() ? m_sinceDeal.elapsed() / 1000 : 0,
-                        m_countdownOnThisPaper,
-                        m_countdownOnThisPaper ? m_settings.timerMinutes : 0,
-                        m_correctionsSeenOnThisPaper,
-                        ++m_handInsOfThisPaper};
+    ::HandIn record{QString(),
+                    QDateTime::currentDateTimeUtc(),
+                    m_paper,
+                    typed,
+                    *m_marking,
+                    m_sinceDeal.isValid() ? m_sinceDeal.elapsed() / 1000 : 0,
+                    m_countdownOnThisPaper,
+                    m_countdownOnThisPaper ? m_settings.timerMinutes : 0,
+                    m_correctionsSeenOnThisPaper,
+                    ++m_handInsOfThisPaper};
     Q_EMIT handedIn(record);
 }
 

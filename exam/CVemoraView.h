@@ -5,6 +5,7 @@
 #include "paper/Backdrop.h"
 #include "paper/CPicture.h"
 #include "paper/PaperRenderer.h"
+#include "questions/HandIn.h"
 #include "questions/Paper.h"
 #include "settings/AppSettings.h"
 
@@ -26,19 +27,6 @@ struct QuestionSlot
     std::array<double, 3> answer{};      // expected value of each bound box
     bool isWrong = false;
     int answerCount = 1;
-};
-
-// What a hand-in (the button, the keyboard or the countdown) gave.
-struct HandInRecord
-{
-    Paper paper;
-    TypedAnswers typed;
-    Marking marking;
-    qint64 secondsUsed = 0;   // from the deal to this hand-in
-    bool timeLimitOn = false; // the countdown ran on this paper
-    int timeLimitMinutes = 0;
-    bool afterCorrections = false; // the corrections had been shown on this paper
-    int handInNumber = 1;          // 1 for the paper's first hand-in
 };
 
 // The exam screen: the menu screen, the paper with its answer boxes, hand-in,
@@ -143,7 +131,7 @@ Q_SIGNALS:
     // The menu screen covers the paper again.
     void menuScreenShown();
     // A paper was handed in and marked: once per hand-in, after the marks show.
-    void handedIn(const HandInRecord& record);
+    void handedIn(const ::HandIn& record);
     // "发卷" on a paper shown with ShowPaper: whoever dealt it deals the next one.
     void anotherPaperWanted();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "questions/HandIn.h"
 #include "questions/Paper.h"
 
 #include <QDateTime>
@@ -19,21 +20,6 @@ constexpr int kPaperKindCount = kExamTypeCount + 1;
 int PaperKind(const Paper& paper);
 // "货币单位换算" ... "重量单位换算", "错题练习".
 QString PaperKindName(int kind);
-
-// Everything one hand-in leaves in the history.
-struct HandIn
-{
-    QString pupil;
-    QDateTime when;
-    Paper paper;
-    TypedAnswers typed;
-    Marking marking;
-    qint64 secondsUsed = 0;
-    bool timeLimitOn = false;
-    int timeLimitMinutes = 0;
-    bool afterCorrections = false;
-    int handInNumber = 1; // 1: the paper's score; later ones are corrections of it
-};
 
 // One paper of a pupil's history, as the table of the history window lists it.
 struct PaperRow

@@ -1,4 +1,8 @@
+#include "FullDisk.h"
+#include "HistoryTestSupport.h"
+#include "TestFiles.h"
 #include "app/PrintCommands.h"
+#include "dialogs/CHistoryWindow.h"
 #include "dialogs/PaperPrinting.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
@@ -18,6 +22,36 @@
 Q_DECLARE_METATYPE(ExamType)
 
 namespace {
+enum class ExportKind
+{
+    ScoresCsv,
+    BookCsv,
+    PaperPdf,
+    ClassSetPdf,
+    BookPdf
+};
+
+enum class Failure
+{
+    DiskFull,
+    CutShort, // the disk fills up half-way through the file
+    ReadOnlyFile
+};
+} // namespace
+
+Q_DECLARE_METATYPE(ExportKind)
+Q_DECLARE_METATYPE(Failure)
+
+namespace {
+// Records the boxes shown while it lives.
+struct BoxRecorder
+{
+    std::vector<MessageBoxRequest> shown;
+    MessageBoxHandler previous =
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) { shown.push_back(r); });
+    ~BoxRecorder() { SetMessageBoxHandler(previous); }
+};
+
 // A poppler tool's output on a file; fails the test when the tool does.
 QString Run(const QString& program, const QStringList& arguments)
 {
@@ -116,6 +150,8 @@ private Q_SLOTS:
     void classSetLeavesThePupilsSequenceAlone();
     void shortListPrintsOnlyItsQuestions();
     void unwritablePdfIsReported();
+    void failedExportKeepsTheEarlierFile_data();
+    void failedExportKeepsTheEarlierFile();
 
 private:
     QString Export(const std::vector<PrintedPaper>& papers, const PrintOptions& options,
@@ -355,6 +391,101 @@ void TestPrinting::unwritablePdfIsReported()
     QVERIFY(!written);
     QCOMPARE(shown.size(), std::size_t(1));
     QVERIFY(shown[0].text.contains(QStringLiteral("none/x.pdf")));
+}
+
+void TestPrinting::failedExportKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<ExportKind>("what");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    const std::pair<const char*, ExportKind> exports[] = {
+        {"scores CSV", ExportKind::ScoresCsv},
+        {"book CSV", ExportKind::BookCsv},
+        {"paper PDF", ExportKind::PaperPdf},
+        {"class-set PDF", ExportKind::ClassSetPdf},
+        {"book PDF", ExportKind::BookPdf}};
+    const std::tuple<const char*, Failure, QString> failures[] = {
+        {"full disk", Failure::DiskFull, QStringLiteral("磁盘已满")},
+        {"disk fills half-way", Failure::CutShort, QStringLiteral("磁盘已满")},
+        {"read-only earlier file", Failure::ReadOnlyFile, QStringLiteral("没有写入权限")}};
+    for (const auto& [exportName, what] : exports) {
+        for (const auto& [failureName, failure, reason] : failures)
+            QTest::addRow("%s, %s", exportName, failureName) << what << failure << reason;
+    }
+}
+
+void TestPrinting::failedExportKeepsTheEarlierFile()
+{
+    QFETCH(ExportKind, what);
+    QFETCH(Failure, failure);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    HistoryStore store;
+    QVERIFY(store.Open(dir.filePath(QStringLiteral("history.sqlite"))));
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Currency, 1), {0, 1}, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 2), {3}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const Paper paper = Dealt(ExamType::Area, 4);
+    const TypedAnswers typed = RightAnswers(paper);
+    const QDate date(2026, 12, 16);
+    const auto write = [&](const QString& path) {
+        switch (what) {
+        case ExportKind::ScoresCsv:
+            return window.ExportScores(path);
+        case ExportKind::BookCsv:
+            return window.ExportBook(path);
+        case ExportKind::PaperPdf:
+            return WritePapersPdf(path, {{paper, typed, MarkPaper(paper, typed)}},
+                                  {true, false, date});
+        case ExportKind::ClassSetPdf:
+            return WritePapersPdf(path, PrintCommands::DealSet({2, 0, 0, 1, 0}, 77),
+                                  {true, true, date});
+        case ExportKind::BookPdf:
+            return WritePapersPdf(path, window.BookPapers(1), {true, false, date});
+        }
+        return false;
+    };
+    const bool csv = what == ExportKind::ScoresCsv || what == ExportKind::BookCsv;
+    const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".pdf");
+
+    // The whole file, written where nothing stops it: the size a cut-short one misses.
+    const QString probe = dir.filePath(QStringLiteral("probe") + suffix);
+    QVERIFY(write(probe));
+    const qint64 size = QFileInfo(probe).size();
+    QVERIFY(size > 0);
+
+    const QString folder = dir.filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/小明") + suffix;
+    const QByteArray earlier("the export of last week, which the teacher keeps\n");
+    writeFile(path, earlier);
+    const QMap<QString, QByteArray> before = snapshot(folder);
+
+    BoxRecorder boxes;
+    bool written = true;
+    if (failure == Failure::ReadOnlyFile) {
+        // Immutable: the owner's bits would not stop root.
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("chattr +i is not available on this file system");
+        written = write(path);
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    } else {
+        const FullDisk full(failure == Failure::DiskFull ? 0 : rlim_t(size / 2));
+        written = write(path);
+    }
+    QVERIFY(!written);
+    QCOMPARE(snapshot(folder), before); // the earlier file whole, nothing left beside it
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    const QString& text = boxes.shown[0].text;
+    QVERIFY2(text.contains(path) && text.contains(reason) &&
+                 text.contains(QStringLiteral("原来的文件没有改动")),
+             qPrintable(text));
+
+    // With room again the same export takes the earlier file's place, without a box.
+    QVERIFY(write(path));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
 }
 
 QTEST_MAIN(TestPrinting)

@@ -167,7 +167,6 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     m_book = new QTableView(this);
     m_book->setModel(m_bookModel);
     m_book->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_book->verticalHeader()->setDefaultSectionSize(22);
     m_book->verticalHeader()->hide();
     m_book->horizontalHeader()->setStretchLastSection(true);
 

@@ -64,8 +64,8 @@ qint64 SafeFileWriter::writeData(const char* data, qint64 size)
 {
     if (m_failed)
         return -1;
-    // The rest of a short write is written again: the second call says why the first
-    // stopped, or goes on where a signal cut it off.
+    // The rest of a short write is tried again: it goes on after an interrupted call,
+    // or fails and says why.
     for (qint64 done = 0; done < size;) {
         errno = 0;
         const qint64 written = m_file.write(data + done, size - done);

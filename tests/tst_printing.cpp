@@ -149,6 +149,7 @@ private Q_SLOTS:
     void classSetKeysMatchTheirPapers();
     void classSetLeavesThePupilsSequenceAlone();
     void shortListPrintsOnlyItsQuestions();
+    void bookPdfPrintsTheLatestMissesFirst();
     void unwritablePdfIsReported();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
@@ -377,6 +378,42 @@ void TestPrinting::shortListPrintsOnlyItsQuestions()
         QVERIFY2(numbered(7), qPrintable(text));
         QVERIFY2(!numbered(8), qPrintable(text));
     }
+}
+
+void TestPrinting::bookPdfPrintsTheLatestMissesFirst()
+{
+    QTemporaryDir dir;
+    HistoryStore store;
+    QVERIFY(store.Open(dir.filePath(QStringLiteral("history.sqlite"))));
+    // Every question of a length paper missed on day 1, three of a volume paper on day 2.
+    const Paper length = SeededPaper(ExamType::Length, 5);
+    const Paper volume = SeededPaper(ExamType::Volume, 6);
+    std::set<int> all;
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        all.insert(i);
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const std::optional<std::vector<PrintedPaper>> book = window.BookPapersToPrint();
+    QVERIFY(book.has_value());
+
+    const QString pdf =
+        Export(*book, {true, false, QDate(2026, 12, 16)}, QStringLiteral("book.pdf"));
+    QCOMPARE(PageCount(pdf), 4); // two worksheets, each with its key
+    const QStringList heads = QuestionHeads(length);
+    QString missing;
+    // The sheet: the volume questions first, then the length questions from the first.
+    const QString sheet = PageText(pdf, 1);
+    QVERIFY(sheet.contains(QStringLiteral("错题本")));
+    QVERIFY2(InOrder(sheet,
+                     QuestionHeads(volume).mid(2, 1) + QuestionHeads(volume).mid(4, 1) +
+                         QuestionHeads(volume).mid(6, 1) + heads.mid(0, 17),
+                     &missing),
+             qPrintable(missing));
+    const QString key = PageText(pdf, 2);
+    QVERIFY(key.contains(QStringLiteral("答案")));
+    QVERIFY2(InOrder(PageText(pdf, 3), heads.mid(17), &missing), qPrintable(missing));
 }
 
 void TestPrinting::unwritablePdfIsReported()

@@ -346,9 +346,7 @@ void TestHistoryWindow::printsTheBookTwentyToAPage()
     // Twenty misses on day 1, three more on day 2: the latest first, twenty to a page.
     const Paper length = SeededPaper(ExamType::Length, 5);
     const Paper volume = SeededPaper(ExamType::Volume, 6);
-    std::set<int> all;
-    for (int i = 0; i < kQuestionsPerPaper; ++i)
-        all.insert(i);
+    const std::set<int> all = EveryQuestion();
     QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
     QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));
     CHistoryWindow window(store, QStringLiteral("小明"));
@@ -398,9 +396,7 @@ void TestHistoryWindow::aLongBookAsksHowManyPages()
     QFETCH(int, printed);
     HistoryStore store;
     QVERIFY(store.Open(m_data->filePath(QStringLiteral("long.sqlite"))));
-    std::set<int> all;
-    for (int i = 0; i < kQuestionsPerPaper; ++i)
-        all.insert(i);
+    const std::set<int> all = EveryQuestion();
     qint64 id = 0;
     for (int n = 0; n < missedPapers; ++n)
         QVERIFY(store.Record(

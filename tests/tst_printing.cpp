@@ -388,9 +388,7 @@ void TestPrinting::bookPdfPrintsTheLatestMissesFirst()
     // Every question of a length paper missed on day 1, three of a volume paper on day 2.
     const Paper length = SeededPaper(ExamType::Length, 5);
     const Paper volume = SeededPaper(ExamType::Volume, 6);
-    std::set<int> all;
-    for (int i = 0; i < kQuestionsPerPaper; ++i)
-        all.insert(i);
+    const std::set<int> all = EveryQuestion();
     qint64 id = 0;
     QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
     QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));

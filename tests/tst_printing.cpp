@@ -426,6 +426,9 @@ void TestPrinting::unwritablePdfIsReported()
     QVERIFY(!written);
     QCOMPARE(shown.size(), std::size_t(1));
     QVERIFY(shown[0].text.contains(QStringLiteral("none/x.pdf")));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("文件夹不存在")), qPrintable(shown[0].text));
+    // There was no earlier file to keep: the box does not speak of one.
+    QVERIFY2(!shown[0].text.contains(QStringLiteral("原来的文件")), qPrintable(shown[0].text));
 }
 
 void TestPrinting::failedExportKeepsTheEarlierFile_data()

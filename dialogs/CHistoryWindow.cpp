@@ -1,26 +1,28 @@
 #include "dialogs/CHistoryWindow.h"
 
+#include "dialogs/BookTableModel.h"
 #include "dialogs/CPaperWindow.h"
 #include "dialogs/PaperPrinting.h"
+#include "history/BookPapers.h"
+#include "history/HistoryCsv.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/SuggestedPath.h"
 
 #include <QAbstractTableModel>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -28,30 +30,24 @@
 #include <map>
 
 namespace {
-QString DateText(const QDateTime& when)
+// A book longer than this many printed pages asks how much of it to print; it offers
+// the first kBookPapersOffered papers, each with its key.
+constexpr int kBookPagesWithoutAsking = 10;
+constexpr int kBookPapersOffered = 5;
+
+PrintOptions BookPrintOptions()
 {
-    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return {true, false, QDate::currentDate()};
 }
 
-QString RightValuesText(const Question& question)
+// The CSV file in place, or a box saying why not.
+bool WriteCsv(const QString& path, const QByteArray& bytes)
 {
-    QStringList values;
-    for (int k = 0; k < question.boxCount; ++k)
-        values << DecimalText(question.answer[static_cast<std::size_t>(k)]);
-    return values.join(QStringLiteral(", "));
-}
-
-bool WriteCsv(const QString& path, const QList<QStringList>& lines)
-{
-    QString text;
-    for (const QStringList& fields : lines)
-        text += CsvLine(fields) + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xEF\xBB\xBF"); // the BOM tells a spreadsheet it is UTF-8
-    file.write(text.toUtf8());
-    return file.commit();
+    QString failure;
+    if (WriteWholeFile(path, bytes, &failure))
+        return true;
+    AfxMessageBox(failure);
+    return false;
 }
 
 QDateTimeAxis* TimeAxis()
@@ -62,25 +58,6 @@ QDateTimeAxis* TimeAxis()
     return axis;
 }
 } // namespace
-
-QString CsvLine(const QStringList& fields)
-{
-    QStringList quoted;
-    for (QString field : fields) {
-        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
-            field.contains(u'\r')) {
-            field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            field = u'"' + field + u'"';
-        }
-        quoted << field;
-    }
-    return quoted.join(u',');
-}
-
-QString DurationText(qint64 seconds)
-{
-    return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60);
-}
 
 // The table of papers, read straight from the rows: ten thousand of them cost nothing
 // until they are shown.
@@ -186,9 +163,9 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenPaper(index.row()); });
 
-    m_book = new QTableWidget(0, 4, this);
-    m_book->setHorizontalHeaderLabels({QStringLiteral("题目"), QStringLiteral("正确答案"),
-                                       QStringLiteral("最近做错"), QStringLiteral("练对次数")});
+    m_bookModel = new BookTableModel(this);
+    m_book = new QTableView(this);
+    m_book->setModel(m_bookModel);
     m_book->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_book->verticalHeader()->hide();
     m_book->horizontalHeader()->setStretchLastSection(true);
@@ -206,8 +183,8 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     connect(m_exportBook, &QPushButton::clicked, this, [this] { AskExport(false); });
     // A teacher prints the book as worksheets, each page with its key.
     connect(m_printBook, &QPushButton::clicked, this, [this] {
-        PrintPapersWithDialog(this, BookPapers(), {true, false, QDate::currentDate()},
-                              QStringLiteral("错题本"));
+        if (const auto papers = BookPapersToPrint())
+            PrintPapersWithDialog(this, *papers, BookPrintOptions(), BookPaperTitle());
     });
     connect(m_delete, &QPushButton::clicked, this, &CHistoryWindow::DeleteRecords);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -254,10 +231,9 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
     m_pupil = pupil;
     m_model->SetRows(m_store.PaperRows(pupil));
     m_table->scrollToBottom(); // the latest papers first in view
-    m_bookEntries = m_store.Book(pupil);
     FillCharts(m_store.BookSizes(pupil));
-    FillBook(m_bookEntries);
-    m_delete->setEnabled(!m_model->rows().empty() || !m_bookEntries.empty());
+    FillBook(m_store.Book(pupil));
+    m_delete->setEnabled(!m_model->rows().empty() || !m_bookModel->entries().empty());
 }
 
 void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
@@ -331,74 +307,74 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     book->attachAxis(bookAxis);
 }
 
-void CHistoryWindow::FillBook(const std::vector<BookEntry>& book)
+void CHistoryWindow::FillBook(std::vector<BookEntry> book)
 {
-    m_book->setRowCount(static_cast<int>(book.size()));
-    for (int i = 0; i < static_cast<int>(book.size()); ++i) {
-        const BookEntry& entry = book[static_cast<std::size_t>(i)];
-        const QStringList cells{entry.question.text, RightValuesText(entry.question),
-                                DateText(entry.missedAt), QString::number(entry.rightCount)};
-        for (int c = 0; c < cells.size(); ++c)
-            m_book->setItem(i, c, new QTableWidgetItem(cells[c]));
-    }
+    m_bookModel->SetEntries(std::move(book));
+    // Measures the rows in view, not the whole book.
     m_book->resizeColumnsToContents();
 }
 
 bool CHistoryWindow::ExportScores(const QString& path) const
 {
-    QStringList header = ScoreTableModel::Headers();
-    header.last() = QStringLiteral("用时（秒）"); // a number a spreadsheet can add up
-    QList<QStringList> lines{header};
-    for (const PaperRow& row : m_model->rows()) {
-        QStringList fields;
-        for (int c = 0; c < 4; ++c)
-            fields << ScoreTableModel::Cell(row, c);
-        fields << QString::number(row.secondsUsed);
-        lines << fields;
-    }
-    return WriteCsv(path, lines);
+    return WriteCsv(path, ScoresCsv(m_model->rows()));
 }
 
 bool CHistoryWindow::ExportBook(const QString& path) const
 {
-    QList<QStringList> lines{{QStringLiteral("题目"), QStringLiteral("正确答案"),
-                              QStringLiteral("试卷"), QStringLiteral("最近做错"),
-                              QStringLiteral("练对次数")}};
-    for (const BookEntry& entry : m_bookEntries)
-        lines << QStringList{entry.question.text, RightValuesText(entry.question),
-                             PaperKindName(static_cast<int>(entry.question.type)),
-                             DateText(entry.missedAt), QString::number(entry.rightCount)};
-    return WriteCsv(path, lines);
+    return WriteCsv(path, BookCsv(m_bookModel->entries()));
 }
 
-std::vector<PrintedPaper> CHistoryWindow::BookPapers() const
+std::vector<PrintedPaper> CHistoryWindow::BookPapers(std::size_t count) const
 {
     std::vector<PrintedPaper> papers;
-    for (std::size_t i = 0; i < m_bookEntries.size(); ++i) {
-        const std::size_t line = i % kQuestionsPerPaper;
-        if (line == 0) {
-            PrintedPaper page{};
-            page.paper.type = m_bookEntries[i].question.type;
-            page.paper.customTitle = QStringLiteral("错题本");
-            papers.push_back(page);
-        }
-        papers.back().paper.questions[line] = m_bookEntries[i].question;
-    }
+    for (Paper& paper : ::BookPapers(m_bookModel->entries(), count))
+        papers.push_back({std::move(paper), {}, std::nullopt});
     return papers;
+}
+
+std::optional<std::vector<PrintedPaper>> CHistoryWindow::BookPapersToPrint()
+{
+    const std::size_t questions = m_bookModel->entries().size();
+    const std::size_t all = BookPaperCount(questions);
+    const int allPages = PrintedPageCount(all, BookPrintOptions());
+    if (allPages <= kBookPagesWithoutAsking)
+        return BookPapers(all);
+    // Every page of a huge book would hold the window for long and use up the paper:
+    // the teacher says how much.
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("打印错题"));
+    ask.setLabelText(QStringLiteral("错题本里有%1道题，全部打印要%2页。\n"
+                                    "打印最近做错的几页题目？每页20道题，各附一页答案。")
+                         .arg(questions)
+                         .arg(allPages));
+    ask.setInputMode(QInputDialog::IntInput);
+    ask.setIntRange(1, static_cast<int>(all));
+    ask.setIntValue(kBookPapersOffered);
+    ask.setOkButtonText(QStringLiteral("打印"));
+    ask.setCancelButtonText(QStringLiteral("取消"));
+    if (ask.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return BookPapers(static_cast<std::size_t>(ask.intValue()));
+}
+
+QString CHistoryWindow::SuggestedCsvPath(bool scores) const
+{
+    return SuggestedSavePath(
+        {m_pupil, scores ? QStringLiteral("成绩记录") : QStringLiteral("错题本")},
+        QStringLiteral("csv"));
 }
 
 void CHistoryWindow::AskExport(bool scores)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name =
-        m_pupil + (scores ? QStringLiteral("-成绩记录.csv") : QStringLiteral("-错题本.csv"));
     const QString path = QFileDialog::getSaveFileName(
         this, scores ? QStringLiteral("导出成绩记录") : QStringLiteral("导出错题本"),
-        folder + u'/' + name, QStringLiteral("CSV 文件 (*.csv)"));
+        SuggestedCsvPath(scores), QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    if (!(scores ? ExportScores(path) : ExportBook(path)))
-        AfxMessageBox(QStringLiteral("无法写入文件：\n%1").arg(path));
+    if (scores)
+        ExportScores(path);
+    else
+        ExportBook(path);
 }
 
 void CHistoryWindow::DeleteRecords()

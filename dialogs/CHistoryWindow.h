@@ -5,14 +5,15 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
+class BookTableModel;
 class QChart;
 class QComboBox;
 class QLineSeries;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 class QTabWidget;
 class ScoreTableModel;
 
@@ -34,12 +35,20 @@ public:
     const QString& pupil() const { return m_pupil; }
 
     // The score table and the book as CSV files (UTF-8 with a BOM, so a spreadsheet
-    // reads the Chinese); false when the file cannot be written.
+    // reads the Chinese), written whole or not at all; false, after a box saying why,
+    // when the file cannot be written.
     bool ExportScores(const QString& path) const;
     bool ExportBook(const QString& path) const;
-    // The book's questions as pages to print, twenty to a page in the book's order,
-    // titled "错题本", each with its answer key.
-    std::vector<PrintedPaper> BookPapers() const;
+    // Where the export's file dialog starts: the pupil's name made a file name, in the
+    // documents folder.
+    QString SuggestedCsvPath(bool scores) const;
+    // The first `count` pages of the book's questions to print, twenty to a page in the
+    // book's order, titled "错题本", each with its answer key.
+    std::vector<PrintedPaper> BookPapers(std::size_t count) const;
+    // What "打印错题..." prints: the whole book, or for a book longer than a few pages
+    // as many of its pages as the teacher asks for; nothing when the question is
+    // cancelled.
+    std::optional<std::vector<PrintedPaper>> BookPapersToPrint();
     // Asks, then removes every record of the pupil on show.
     void DeleteRecords();
     // Opens the paper of a row of the table, read-only.
@@ -47,7 +56,7 @@ public:
 
     QComboBox* pupilBox() const { return m_pupils; }
     QTableView* table() const { return m_table; }
-    QTableWidget* bookList() const { return m_book; }
+    QTableView* bookList() const { return m_book; }
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
     const std::vector<PaperRow>& rows() const;
@@ -63,7 +72,7 @@ Q_SIGNALS:
 private:
     void FillPupils(const QString& select);
     void FillCharts(const std::vector<BookSize>& sizes);
-    void FillBook(const std::vector<BookEntry>& book);
+    void FillBook(std::vector<BookEntry> book);
     void AskExport(bool scores);
 
     HistoryStore& m_store;
@@ -73,16 +82,11 @@ private:
     QChart* m_bookChart = nullptr;
     ScoreTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
-    QTableWidget* m_book = nullptr;
+    BookTableModel* m_bookModel = nullptr;
+    QTableView* m_book = nullptr;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_exportBook = nullptr;
     QPushButton* m_printBook = nullptr;
-    std::vector<BookEntry> m_bookEntries;
 };
-
-// A CSV line: fields quoted where they hold a comma, a quote or a line break.
-QString CsvLine(const QStringList& fields);
-// "3分20秒".
-QString DurationText(qint64 seconds);

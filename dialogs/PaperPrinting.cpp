@@ -1,6 +1,8 @@
 #include "dialogs/PaperPrinting.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/SuggestedPath.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,31 +11,30 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 QString DefaultPdfPath(const QString& stem, const QDateTime& when)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return folder + QLatin1Char('/') + stem + QLatin1Char('-') +
-           when.toString(QStringLiteral("yyyy-MM-dd-HHmm")) + QStringLiteral(".pdf");
+    return SuggestedSavePath({stem, when.toString(QStringLiteral("yyyy-MM-dd-HHmm"))},
+                             QStringLiteral("pdf"));
 }
 
 bool WritePapersPdf(const QString& path, const std::vector<PrintedPaper>& papers,
                     const PrintOptions& options)
 {
-    {
-        QPdfWriter writer(path);
+    // Through a save file: a disk that fills up half-way leaves an earlier PDF whole.
+    SafeFileWriter file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Quorvale"));
         writer.setTitle(papers.empty() ? QString() : papers.front().paper.title());
         writer.setResolution(300);
         SetUpPrintedPage(writer);
-        if (PrintPapers(writer, papers, options) > 0)
-            return true;
+        if (PrintPapers(writer, papers, options) == 0)
+            file.cancel(QStringLiteral("页面没有画完"));
     }
-    AfxMessageBox(QStringLiteral("无法写入PDF文件“%1”。请换一个文件夹或文件名再试。")
-                      .arg(QDir::toNativeSeparators(path)));
+    if (file.commit())
+        return true;
+    AfxMessageBox(file.failureText());
     return false;
 }
 
@@ -69,8 +70,13 @@ void PrintPapersWithDialog(QWidget* parent, const std::vector<PrintedPaper>& pap
     printer.setDocName(papers.front().paper.title());
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印试卷"));
-    if (dialog.exec() == QDialog::Accepted)
-        PrintPapers(printer, papers, options);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // "Print to file" writes the same PDF as the export, and says so when it fails.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        WritePapersPdf(printer.outputFileName(), papers, options);
+    else if (PrintPapers(printer, papers, options) == 0)
+        AfxMessageBox(QStringLiteral("打印没有完成：无法把页面送到打印机。"));
 }
 
 void PreviewPapers(QWidget* parent, const std::vector<PrintedPaper>& papers,

@@ -24,9 +24,11 @@ void PreviewPapers(QWidget* parent, const std::vector<PrintedPaper>& papers,
 void ExportPapersPdf(QWidget* parent, const std::vector<PrintedPaper>& papers,
                      const PrintOptions& options, const QString& stem);
 
-// Writes the papers into one PDF file; false, after a box saying why, when it fails.
+// Writes the papers into one PDF file, whole or not at all; false, after a box saying
+// why and that an earlier file is kept, when it fails.
 bool WritePapersPdf(const QString& path, const std::vector<PrintedPaper>& papers,
                     const PrintOptions& options);
 
 // "货币单位换算-2026-12-16-1030.pdf" in the user's documents folder (else home).
+// See SuggestedSavePath.
 QString DefaultPdfPath(const QString& stem, const QDateTime& when);

@@ -232,6 +232,6 @@ int PrintPapers(QPagedPaintDevice& device, const std::vector<PrintedPaper>& pape
         for (const PrintedPaper& printed : papers)
             drawPage(printed, true);
     }
-    painter.end();
-    return pageNumber;
+    // A device that could not finish the file (a PDF whose output failed) says so here.
+    return painter.end() ? pageNumber : 0;
 }

@@ -29,7 +29,7 @@ struct PrintOptions
 void SetUpPrintedPage(QPagedPaintDevice& device);
 
 // Draws the papers (and their keys) page by page onto the device, from its current page;
-// the number of pages drawn, 0 when the device cannot be painted on.
+// the number of pages drawn, 0 when the device cannot be painted on or finished.
 int PrintPapers(QPagedPaintDevice& device, const std::vector<PrintedPaper>& papers,
                 const PrintOptions& options);
 

@@ -44,3 +44,12 @@ inline HandIn MadeHandIn(const Paper& paper, const std::set<int>& wrong, const Q
     h.afterCorrections = number > 1;
     return h;
 }
+
+// Every question of a paper.
+inline std::set<int> EveryQuestion()
+{
+    std::set<int> all;
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        all.insert(i);
+    return all;
+}

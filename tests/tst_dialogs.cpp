@@ -1,4 +1,5 @@
 #include "ExamTestSupport.h"
+#include "FullDisk.h"
 #include "TestFiles.h"
 #include "app/CMainFrame.h"
 #include "dialogs/CDialogBei.h"
@@ -80,32 +81,6 @@ bool near(QRgb a, QRgb b, int tolerance = 24)
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
-
-// Stands in for a full disk: while it lives, no file of this process can grow past
-// zero bytes. Unlike folder permissions it also stops root.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 // Answers the modal dialog that the next call opens, from inside its event loop.
 template <typename Dialog> void answerNextDialog(std::function<void(Dialog&)> answer)

@@ -4,13 +4,15 @@
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPaperWindow.h"
 #include "dialogs/CPupilNameDlg.h"
+#include "dialogs/PaperPrinting.h"
+#include "history/BookPapers.h"
 #include "history/PupilName.h"
 
 #include <QChart>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLineSeries>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -51,7 +53,11 @@ private Q_SLOTS:
     void practicePaperStartsWithTheMissedQuestions();
     void windowShowsTheRecords();
     void exportsCsv();
+    void suggestedPathsStayInTheFolder_data();
+    void suggestedPathsStayInTheFolder();
     void printsTheBookTwentyToAPage();
+    void aLongBookAsksHowManyPages_data();
+    void aLongBookAsksHowManyPages();
     void deletesOnlyAfterYes();
     void pupilNameIsKeptApartFromSetIni();
 
@@ -246,8 +252,8 @@ void TestHistoryWindow::windowShowsTheRecords()
     // The book: two questions on day 1, one more on day 2.
     const auto* book = static_cast<QLineSeries*>(window.bookChart()->series().at(0));
     QCOMPARE(book->points(), QList<QPointF>({QPointF(at(Day(1)), 2), QPointF(at(Day(2)), 3)}));
-    QCOMPARE(window.bookList()->rowCount(), 3);
-    QCOMPARE(window.bookList()->item(0, 0)->text(),
+    QCOMPARE(window.bookList()->model()->rowCount(), 3);
+    QCOMPARE(window.bookList()->model()->index(0, 0).data().toString(),
              SeededPaper(ExamType::Weight, 2).questions[5].text);
 
     // The first row's paper, read-only, marked as it was first handed in.
@@ -289,6 +295,49 @@ void TestHistoryWindow::exportsCsv()
     QVERIFY(readFile(book).contains(money.questions[0].text.toUtf8()));
 }
 
+void TestHistoryWindow::suggestedPathsStayInTheFolder_data()
+{
+    QTest::addColumn<QString>("pupil");
+    QTest::addColumn<bool>("documents"); // whether ~/Documents exists
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("plain name") << QStringLiteral("王小明") << true << QStringLiteral("王小明-");
+    QTest::newRow("up and out") << QStringLiteral("../../.bashrc") << true
+                                << QStringLiteral("bashrc-");
+    QTest::newRow("absolute") << QStringLiteral("/etc/cron.d/x") << true
+                              << QStringLiteral("etccrondx-");
+    QTest::newRow("backslashes") << QStringLiteral("..\\..\\小明") << true
+                                 << QStringLiteral("小明-");
+    QTest::newRow("only dots") << QStringLiteral("..") << true << QString();
+    QTest::newRow("line break") << QStringLiteral("小\n明") << true << QStringLiteral("小明-");
+    QTest::newRow("no documents folder")
+        << QStringLiteral("../小明") << false << QStringLiteral("小明-");
+}
+
+void TestHistoryWindow::suggestedPathsStayInTheFolder()
+{
+    QFETCH(QString, pupil);
+    QFETCH(bool, documents);
+    QFETCH(QString, stem);
+    const QByteArray home = qgetenv("HOME");
+    const QString fakeHome = m_data->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(fakeHome));
+    qputenv("HOME", fakeHome.toUtf8());
+    const QString folder = documents ? fakeHome + QStringLiteral("/Documents") : fakeHome;
+    QVERIFY(QDir().mkpath(folder));
+
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("names.sqlite"))));
+    CHistoryWindow window(store, pupil);
+    const QString scores = window.SuggestedCsvPath(true);
+    const QString book = window.SuggestedCsvPath(false);
+    const QString pdf = DefaultPdfPath(QStringLiteral("错题本"), Day(1));
+    qputenv("HOME", home);
+
+    QCOMPARE(scores, folder + u'/' + stem + QStringLiteral("成绩记录.csv"));
+    QCOMPARE(book, folder + u'/' + stem + QStringLiteral("错题本.csv"));
+    QCOMPARE(pdf, folder + QStringLiteral("/错题本-2024-03-01-1000.pdf")); // one helper for both
+}
+
 void TestHistoryWindow::printsTheBookTwentyToAPage()
 {
     HistoryStore store;
@@ -297,16 +346,18 @@ void TestHistoryWindow::printsTheBookTwentyToAPage()
     // Twenty misses on day 1, three more on day 2: the latest first, twenty to a page.
     const Paper length = SeededPaper(ExamType::Length, 5);
     const Paper volume = SeededPaper(ExamType::Volume, 6);
-    std::set<int> all;
-    for (int i = 0; i < kQuestionsPerPaper; ++i)
-        all.insert(i);
+    const std::set<int> all = EveryQuestion();
     QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
     QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));
     CHistoryWindow window(store, QStringLiteral("小明"));
-    const int inBook = window.bookList()->rowCount();
+    const QAbstractItemModel& list = *window.bookList()->model();
+    const int inBook = list.rowCount();
     QVERIFY(inBook > kQuestionsPerPaper);
 
-    const std::vector<PrintedPaper> pages = window.BookPapers();
+    // Short enough to print whole without a question.
+    const std::optional<std::vector<PrintedPaper>> printed = window.BookPapersToPrint();
+    QVERIFY(printed.has_value());
+    const std::vector<PrintedPaper>& pages = *printed;
     QCOMPARE(pages.size(), std::size_t(2));
     for (const PrintedPaper& page : pages) {
         QCOMPARE(page.paper.title(), QStringLiteral("错题本"));
@@ -316,12 +367,75 @@ void TestHistoryWindow::printsTheBookTwentyToAPage()
     for (int row = 0; row < inBook; ++row) {
         const PrintedPaper& page = pages[std::size_t(row / kQuestionsPerPaper)];
         QCOMPARE(page.paper.questions[std::size_t(row % kQuestionsPerPaper)].text,
-                 window.bookList()->item(row, 0)->text());
+                 list.index(row, 0).data().toString());
     }
     QVERIFY(pages[1].paper.questions[std::size_t(inBook - kQuestionsPerPaper)].text.isEmpty());
     const QString first = pages[0].paper.questions[0].text;
     QVERIFY(first == volume.questions[2].text || first == volume.questions[4].text ||
             first == volume.questions[6].text);
+}
+
+void TestHistoryWindow::aLongBookAsksHowManyPages_data()
+{
+    QTest::addColumn<int>("missedPapers"); // papers of twenty misses each
+    QTest::addColumn<int>("answer");       // pages typed in; 0: the offer kept; -1: cancel
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("ten pages print without a question") << 5 << 0 << false << 5;
+    QTest::newRow("twelve pages: the first ten offered") << 6 << 0 << true << 5;
+    QTest::newRow("the teacher asks for two") << 6 << 2 << true << 2;
+    QTest::newRow("the teacher asks for all") << 6 << 6 << true << 6;
+    QTest::newRow("cancelled: nothing printed") << 6 << -1 << true << 0;
+}
+
+void TestHistoryWindow::aLongBookAsksHowManyPages()
+{
+    QFETCH(int, missedPapers);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, printed);
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("long.sqlite"))));
+    const std::set<int> all = EveryQuestion();
+    qint64 id = 0;
+    for (int n = 0; n < missedPapers; ++n)
+        QVERIFY(store.Record(
+            MadeHandIn(SeededPaper(ExamType::Length, 100u + unsigned(n)), all, Day(1 + n)), &id));
+    // A question dealt twice is kept once: a book of one worksheet per paper missed.
+    const int questions = store.BookCount(QStringLiteral("小明"));
+    QCOMPARE(BookPaperCount(std::size_t(questions)), std::size_t(missedPapers));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+
+    QString question;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        question = dialog->labelText();
+        if (answer < 0) {
+            dialog->reject();
+            return;
+        }
+        if (answer > 0)
+            dialog->setIntValue(answer);
+        dialog->accept();
+    });
+    const std::optional<std::vector<PrintedPaper>> papers = window.BookPapersToPrint();
+    QCoreApplication::processEvents(); // the answer's timer, when nothing was asked
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) {
+        QVERIFY2(question.contains(QStringLiteral("%1道题").arg(questions)), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("%1页").arg(missedPapers * 2)),
+                 qPrintable(question));
+    }
+    QCOMPARE(papers.has_value(), printed > 0);
+    if (papers) {
+        QCOMPARE(papers->size(), std::size_t(printed));
+        // The latest misses first.
+        QCOMPARE(
+            papers->front().paper.questions[0].text,
+            SeededPaper(ExamType::Length, 100u + unsigned(missedPapers - 1)).questions[0].text);
+    }
 }
 
 void TestHistoryWindow::deletesOnlyAfterYes()

@@ -1,4 +1,8 @@
+#include "FullDisk.h"
+#include "HistoryTestSupport.h"
+#include "TestFiles.h"
 #include "app/PrintCommands.h"
+#include "dialogs/CHistoryWindow.h"
 #include "dialogs/PaperPrinting.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
@@ -18,6 +22,36 @@
 Q_DECLARE_METATYPE(ExamType)
 
 namespace {
+enum class ExportKind
+{
+    ScoresCsv,
+    BookCsv,
+    PaperPdf,
+    ClassSetPdf,
+    BookPdf
+};
+
+enum class Failure
+{
+    DiskFull,
+    CutShort, // the disk fills up half-way through the file
+    ReadOnlyFile
+};
+} // namespace
+
+Q_DECLARE_METATYPE(ExportKind)
+Q_DECLARE_METATYPE(Failure)
+
+namespace {
+// Records the boxes shown while it lives.
+struct BoxRecorder
+{
+    std::vector<MessageBoxRequest> shown;
+    MessageBoxHandler previous =
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) { shown.push_back(r); });
+    ~BoxRecorder() { SetMessageBoxHandler(previous); }
+};
+
 // A poppler tool's output on a file; fails the test when the tool does.
 QString Run(const QString& program, const QStringList& arguments)
 {
@@ -115,7 +149,10 @@ private Q_SLOTS:
     void classSetKeysMatchTheirPapers();
     void classSetLeavesThePupilsSequenceAlone();
     void shortListPrintsOnlyItsQuestions();
+    void bookPdfPrintsTheLatestMissesFirst();
     void unwritablePdfIsReported();
+    void failedExportKeepsTheEarlierFile_data();
+    void failedExportKeepsTheEarlierFile();
 
 private:
     QString Export(const std::vector<PrintedPaper>& papers, const PrintOptions& options,
@@ -343,6 +380,40 @@ void TestPrinting::shortListPrintsOnlyItsQuestions()
     }
 }
 
+void TestPrinting::bookPdfPrintsTheLatestMissesFirst()
+{
+    QTemporaryDir dir;
+    HistoryStore store;
+    QVERIFY(store.Open(dir.filePath(QStringLiteral("history.sqlite"))));
+    // Every question of a length paper missed on day 1, three of a volume paper on day 2.
+    const Paper length = SeededPaper(ExamType::Length, 5);
+    const Paper volume = SeededPaper(ExamType::Volume, 6);
+    const std::set<int> all = EveryQuestion();
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(length, all, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(volume, {2, 4, 6}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const std::optional<std::vector<PrintedPaper>> book = window.BookPapersToPrint();
+    QVERIFY(book.has_value());
+
+    const QString pdf =
+        Export(*book, {true, false, QDate(2026, 12, 16)}, QStringLiteral("book.pdf"));
+    QCOMPARE(PageCount(pdf), 4); // two worksheets, each with its key
+    const QStringList heads = QuestionHeads(length);
+    QString missing;
+    // The sheet: the volume questions first, then the length questions from the first.
+    const QString sheet = PageText(pdf, 1);
+    QVERIFY(sheet.contains(QStringLiteral("错题本")));
+    QVERIFY2(InOrder(sheet,
+                     QuestionHeads(volume).mid(2, 1) + QuestionHeads(volume).mid(4, 1) +
+                         QuestionHeads(volume).mid(6, 1) + heads.mid(0, 17),
+                     &missing),
+             qPrintable(missing));
+    const QString key = PageText(pdf, 2);
+    QVERIFY(key.contains(QStringLiteral("答案")));
+    QVERIFY2(InOrder(PageText(pdf, 3), heads.mid(17), &missing), qPrintable(missing));
+}
+
 void TestPrinting::unwritablePdfIsReported()
 {
     std::vector<MessageBoxRequest> shown;
@@ -355,6 +426,104 @@ void TestPrinting::unwritablePdfIsReported()
     QVERIFY(!written);
     QCOMPARE(shown.size(), std::size_t(1));
     QVERIFY(shown[0].text.contains(QStringLiteral("none/x.pdf")));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("文件夹不存在")), qPrintable(shown[0].text));
+    // There was no earlier file to keep: the box does not speak of one.
+    QVERIFY2(!shown[0].text.contains(QStringLiteral("原来的文件")), qPrintable(shown[0].text));
+}
+
+void TestPrinting::failedExportKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<ExportKind>("what");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    const std::pair<const char*, ExportKind> exports[] = {
+        {"scores CSV", ExportKind::ScoresCsv},
+        {"book CSV", ExportKind::BookCsv},
+        {"paper PDF", ExportKind::PaperPdf},
+        {"class-set PDF", ExportKind::ClassSetPdf},
+        {"book PDF", ExportKind::BookPdf}};
+    const std::tuple<const char*, Failure, QString> failures[] = {
+        {"full disk", Failure::DiskFull, QStringLiteral("磁盘已满")},
+        {"disk fills half-way", Failure::CutShort, QStringLiteral("磁盘已满")},
+        {"read-only earlier file", Failure::ReadOnlyFile, QStringLiteral("没有写入权限")}};
+    for (const auto& [exportName, what] : exports) {
+        for (const auto& [failureName, failure, reason] : failures)
+            QTest::addRow("%s, %s", exportName, failureName) << what << failure << reason;
+    }
+}
+
+void TestPrinting::failedExportKeepsTheEarlierFile()
+{
+    QFETCH(ExportKind, what);
+    QFETCH(Failure, failure);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    HistoryStore store;
+    QVERIFY(store.Open(dir.filePath(QStringLiteral("history.sqlite"))));
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Currency, 1), {0, 1}, Day(1)), &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 2), {3}, Day(2)), &id));
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const Paper paper = Dealt(ExamType::Area, 4);
+    const TypedAnswers typed = RightAnswers(paper);
+    const QDate date(2026, 12, 16);
+    const auto write = [&](const QString& path) {
+        switch (what) {
+        case ExportKind::ScoresCsv:
+            return window.ExportScores(path);
+        case ExportKind::BookCsv:
+            return window.ExportBook(path);
+        case ExportKind::PaperPdf:
+            return WritePapersPdf(path, {{paper, typed, MarkPaper(paper, typed)}},
+                                  {true, false, date});
+        case ExportKind::ClassSetPdf:
+            return WritePapersPdf(path, PrintCommands::DealSet({2, 0, 0, 1, 0}, 77),
+                                  {true, true, date});
+        case ExportKind::BookPdf:
+            return WritePapersPdf(path, window.BookPapers(1), {true, false, date});
+        }
+        return false;
+    };
+    const bool csv = what == ExportKind::ScoresCsv || what == ExportKind::BookCsv;
+    const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".pdf");
+
+    // The whole file, written where nothing stops it: the size a cut-short one misses.
+    const QString probe = dir.filePath(QStringLiteral("probe") + suffix);
+    QVERIFY(write(probe));
+    const qint64 size = QFileInfo(probe).size();
+    QVERIFY(size > 0);
+
+    const QString folder = dir.filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/小明") + suffix;
+    const QByteArray earlier("the export of last week, which the teacher keeps\n");
+    writeFile(path, earlier);
+    const QMap<QString, QByteArray> before = snapshot(folder);
+
+    BoxRecorder boxes;
+    bool written = true;
+    if (failure == Failure::ReadOnlyFile) {
+        // Immutable: the owner's bits would not stop root.
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("chattr +i is not available on this file system");
+        written = write(path);
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    } else {
+        const FullDisk full(failure == Failure::DiskFull ? 0 : rlim_t(size / 2));
+        written = write(path);
+    }
+    QVERIFY(!written);
+    QCOMPARE(snapshot(folder), before); // the earlier file whole, nothing left beside it
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    const QString& text = boxes.shown[0].text;
+    QVERIFY2(text.contains(path) && text.contains(reason) &&
+                 text.contains(QStringLiteral("原来的文件没有改动")),
+             qPrintable(text));
+
+    // With room again the same export takes the earlier file's place, without a box.
+    QVERIFY(write(path));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
 }
 
 QTEST_MAIN(TestPrinting)

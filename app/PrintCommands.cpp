@@ -3,7 +3,6 @@
 #include "dialogs/CDialogPrintSet.h"
 #include "dialogs/PaperPrinting.h"
 #include "exam/CVemoraView.h"
-#include "platform/CrtRandom.h"
 
 namespace {
 PrintOptions Options(bool withKeys, bool keysAtEnd)
@@ -24,30 +23,29 @@ bool PrintCommands::CanPrintPaper() const
 
 std::vector<PrintedPaper> PrintCommands::PaperOnShow() const
 {
-    PrintedPaper printed{m_view->paper(), m_view->typedAnswers(), std::nullopt};
-    if (!m_view->answering() && m_view->marking())
-        printed.marking = *m_view->marking();
+    const ExamSession& session = m_view->session();
+    PrintedPaper printed{session.paper(), session.typed(), std::nullopt};
+    if (!session.answering())
+        printed.marking = session.marking();
     return {printed};
 }
 
 std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamTypeCount>& counts,
                                                  unsigned int seed)
 {
-    const CrtRandomScope ownSequence(seed);
+    CrtRandom ownSequence(seed); // the program's sequence is not touched
     std::vector<PrintedPaper> papers;
     for (std::size_t kind = 0; kind < counts.size(); ++kind) {
         for (int n = 0; n < counts[kind]; ++n)
-            papers.push_back({DealPaper(static_cast<ExamType>(kind)), {}, std::nullopt});
+            papers.push_back(
+                {DealPaper(static_cast<ExamType>(kind), ownSequence), {}, std::nullopt});
     }
     return papers;
 }
 
 QString PrintCommands::PaperStem() const
 {
-    QString title = m_view->paper().title();
-    if (title.endsWith(QStringLiteral("评测题")))
-        title.chop(3);
-    return title;
+    return PaperShortName(m_view->session().paper());
 }
 
 void PrintCommands::PrintPaper()

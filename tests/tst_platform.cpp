@@ -40,10 +40,12 @@ void TestPlatform::cleanup()
 void TestPlatform::crtRandAfterSeedOne()
 {
     for (int round = 0; round < 2; ++round) {
-        CrtSrand(1);
+        CrtRandom random;
+        if (round == 1)
+            random.Seed(1); // seeding with 1 starts the same sequence again
         QList<int> draws;
         for (int i = 0; i < 5; ++i)
-            draws.append(CrtRand());
+            draws.append(random.Next());
         QCOMPARE(draws, (QList<int>{41, 18467, 6334, 26500, 19169}));
     }
 }

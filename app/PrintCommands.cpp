@@ -35,10 +35,9 @@ std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamType
 {
     CrtRandom ownSequence(seed); // the program's sequence is not touched
     std::vector<PrintedPaper> papers;
-    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
-        for (int n = 0; n < counts[kind]; ++n)
-            papers.push_back(
-                {DealPaper(static_cast<ExamType>(kind), ownSequence), {}, std::nullopt});
+    for (const PaperKindRow& kind : PaperKinds()) {
+        for (int n = 0; n < counts[static_cast<std::size_t>(kind.type)]; ++n)
+            papers.push_back({DealPaper(kind.type, ownSequence), {}, std::nullopt});
     }
     return papers;
 }
@@ -72,8 +71,8 @@ void PrintCommands::PrintSet()
     if (dialog.exec() != QDialog::Accepted || dialog.total() == 0)
         return;
     std::array<int, kExamTypeCount> counts{};
-    for (std::size_t kind = 0; kind < counts.size(); ++kind)
-        counts[kind] = dialog.count(static_cast<ExamType>(kind));
+    for (const PaperKindRow& kind : PaperKinds())
+        counts[static_cast<std::size_t>(kind.type)] = dialog.count(kind.type);
     const auto seed = static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch());
     const std::vector<PrintedPaper> papers = DealSet(counts, seed);
     const PrintOptions options = Options(dialog.withKeys(), dialog.keysAtEnd());

@@ -39,8 +39,8 @@ void TestPlatform::cleanup()
 // The sequence every Windows C run-time gives after srand(1).
 void TestPlatform::crtRandAfterSeedOne()
 {
+    CrtRandom random; // starts as if seeded with 1
     for (int round = 0; round < 2; ++round) {
-        CrtRandom random;
         if (round == 1)
             random.Seed(1); // seeding with 1 starts the same sequence again
         QList<int> draws;

@@ -159,11 +159,9 @@ void CMainFrame::BuildMenus()
 {
     CVemoraView* view = m_view;
     QMenu* exam = menuBar()->addMenu(QStringLiteral("考试(&V)"));
-    exam->addAction(QStringLiteral("货币单位换算"), view, &CVemoraView::OnExamCurrency);
-    exam->addAction(QStringLiteral("长度单位换算"), view, &CVemoraView::OnExamLength);
-    exam->addAction(QStringLiteral("面积单位换算"), view, &CVemoraView::OnExamArea);
-    exam->addAction(QStringLiteral("体积单位换算"), view, &CVemoraView::OnExamVolume);
-    exam->addAction(QStringLiteral("重量单位换算"), view, &CVemoraView::OnExamWeight);
+    for (const PaperKindRow& kind : PaperKinds())
+        exam->addAction(QString::fromUtf16(kind.menuLabel), view,
+                        [view, type = kind.type] { view->DealExam(type); });
     m_history->AddPracticeItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
@@ -195,8 +193,8 @@ void CMainFrame::AddCorrectionsItem(QMenu* exam)
     CVemoraView* view = m_view;
     connect(corrections, &QAction::triggered, view, &CVemoraView::ShowCorrections);
     connect(view, &CVemoraView::correctionsChanged, corrections, [view, corrections] {
-        corrections->setEnabled(view->correctionsAvailable());
-        corrections->setChecked(view->correctionsShown());
+        corrections->setEnabled(view->session().correctionsAvailable());
+        corrections->setChecked(view->session().correctionsShown());
     });
 }
 

@@ -5,6 +5,7 @@
 #include "exam/CVemoraView.h"
 #include "history/PracticePaper.h"
 #include "history/PupilName.h"
+#include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void HistoryCommands::DealPractice()
         AfxMessageBox(QStringLiteral("错题本里没有要练习的题了。"));
         return;
     }
-    m_view->ShowPaper(BuildPracticePaper(questions));
+    m_view->ShowPaper(BuildPracticePaper(questions, ProgramRandom()));
 }
 
 CHistoryWindow* HistoryCommands::ShowRecords()

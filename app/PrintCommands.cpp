@@ -3,7 +3,6 @@
 #include "dialogs/CDialogPrintSet.h"
 #include "dialogs/PaperPrinting.h"
 #include "exam/CVemoraView.h"
-#include "platform/CrtRandom.h"
 
 namespace {
 PrintOptions Options(bool withKeys, bool keysAtEnd)
@@ -24,30 +23,28 @@ bool PrintCommands::CanPrintPaper() const
 
 std::vector<PrintedPaper> PrintCommands::PaperOnShow() const
 {
-    PrintedPaper printed{m_view->paper(), m_view->typedAnswers(), std::nullopt};
-    if (!m_view->answering() && m_view->marking())
-        printed.marking = *m_view->marking();
+    const ExamSession& session = m_view->session();
+    PrintedPaper printed{session.paper(), session.typed(), std::nullopt};
+    if (!session.answering())
+        printed.marking = session.marking();
     return {printed};
 }
 
 std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamTypeCount>& counts,
                                                  unsigned int seed)
 {
-    const CrtRandomScope ownSequence(seed);
+    CrtRandom ownSequence(seed); // the program's sequence is not touched
     std::vector<PrintedPaper> papers;
-    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
-        for (int n = 0; n < counts[kind]; ++n)
-            papers.push_back({DealPaper(static_cast<ExamType>(kind)), {}, std::nullopt});
+    for (const PaperKindRow& kind : PaperKinds()) {
+        for (int n = 0; n < counts[static_cast<std::size_t>(kind.type)]; ++n)
+            papers.push_back({DealPaper(kind.type, ownSequence), {}, std::nullopt});
     }
     return papers;
 }
 
 QString PrintCommands::PaperStem() const
 {
-    QString title = m_view->paper().title();
-    if (title.endsWith(QStringLiteral("评测题")))
-        title.chop(3);
-    return title;
+    return PaperShortName(m_view->session().paper());
 }
 
 void PrintCommands::PrintPaper()
@@ -74,8 +71,8 @@ void PrintCommands::PrintSet()
     if (dialog.exec() != QDialog::Accepted || dialog.total() == 0)
         return;
     std::array<int, kExamTypeCount> counts{};
-    for (std::size_t kind = 0; kind < counts.size(); ++kind)
-        counts[kind] = dialog.count(static_cast<ExamType>(kind));
+    for (const PaperKindRow& kind : PaperKinds())
+        counts[static_cast<std::size_t>(kind.type)] = dialog.count(kind.type);
     const auto seed = static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch());
     const std::vector<PrintedPaper> papers = DealSet(counts, seed);
     const PrintOptions options = Options(dialog.withKeys(), dialog.keysAtEnd());

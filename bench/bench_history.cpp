@@ -21,7 +21,7 @@ HandIn MakeHandIn(int i)
     HandIn h;
     h.pupil = kPupil;
     h.when = QDateTime::fromMSecsSinceEpoch(1700000000000LL + qint64(i) * 3600000, Qt::UTC);
-    h.paper = DealPaper(ExamType(i % kExamTypeCount));
+    h.paper = DealPaper(ExamType(i % kExamTypeCount), ProgramRandom());
     h.typed = RightAnswers(h.paper);
     h.typed[std::size_t(i % kQuestionsPerPaper)][0] = QStringLiteral("7"); // one miss
     h.marking = MarkPaper(h.paper, h.typed);
@@ -34,7 +34,7 @@ void BM_RecordHandIn(benchmark::State& state)
 {
     HistoryStore store;
     store.Open(g_dir->filePath(QStringLiteral("record.sqlite")));
-    CrtSrand(1);
+    ProgramRandom().Seed(1);
     std::vector<HandIn> handIns;
     for (int i = 0; i < 64; ++i)
         handIns.push_back(MakeHandIn(i));
@@ -55,7 +55,7 @@ void BM_OpenHistoryWindow10k(benchmark::State& state)
         HistoryStore store;
         store.Open(path);
         if (store.PaperRows(kPupil).size() < 10000) {
-            CrtSrand(2);
+            ProgramRandom().Seed(2);
             for (int i = 0; i < 10000; ++i) {
                 qint64 id = 0;
                 store.Record(MakeHandIn(i), &id);

@@ -60,7 +60,7 @@ void DealMarkAndRender(benchmark::State& state, CVemoraView& view)
 {
     QImage image(kClient, QImage::Format_RGB32);
     for (auto _ : state) {
-        view.OnExamCurrency();
+        view.DealExam(ExamType::Currency);
         view.HandIn();
         QPainter painter(&image);
         view.RenderPaper(painter, QRect(QPoint(0, 0), kClient));
@@ -142,9 +142,9 @@ BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMicrosecond);
 void AnswerHalf(CVemoraView& view)
 {
     for (int i = 0; i < kQuestionsPerPaper; i += 2) {
-        const QuestionSlot& s = view.slot(i);
-        for (int k = 0; k < s.answerCount; ++k)
-            s.answerBox[std::size_t(k)]->setText(QString::number(s.answer[std::size_t(k)]));
+        const Question& q = view.session().paper().questions[std::size_t(i)];
+        for (int k = 0; k < q.boxCount; ++k)
+            view.answerBox(i, k)->setText(QString::number(q.answer[std::size_t(k)]));
     }
 }
 
@@ -188,7 +188,7 @@ struct ShownPaper
         view.resize(kClient);
         view.show();
         view.activateWindow();
-        view.OnExamCurrency();
+        view.DealExam(ExamType::Currency);
         AnswerHalf(view);
         QCoreApplication::processEvents();
     }
@@ -210,7 +210,7 @@ BENCHMARK(BM_TickPaint)->Unit(benchmark::kMicrosecond);
 void BM_CaretBlinkPaint(benchmark::State& state)
 {
     ShownPaper paper;
-    CMyEdit& edit = *paper.view.slot(0).answerBox[0];
+    CMyEdit& edit = *paper.view.answerBox(0, 0);
     edit.setFocus();
     QCoreApplication::processEvents();
     for (auto _ : state)
@@ -271,7 +271,7 @@ void BM_PaintOnly(benchmark::State& state)
     view.OnCreate();
     view.OnInitialUpdate();
     view.resize(kClient);
-    view.OnExamCurrency();
+    view.DealExam(ExamType::Currency);
     AnswerHalf(view);
     view.HandIn();
     QImage image(kClient, QImage::Format_RGB32);

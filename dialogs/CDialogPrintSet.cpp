@@ -9,30 +9,18 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-// The menu's names of the kinds, without the "评测题" of the papers' titles.
-const std::array<QString, kExamTypeCount>& KindNames()
-{
-    static const std::array<QString, kExamTypeCount> names{
-        QStringLiteral("货币单位换算"), QStringLiteral("长度单位换算"),
-        QStringLiteral("面积单位换算"), QStringLiteral("体积单位换算"),
-        QStringLiteral("重量单位换算")};
-    return names;
-}
-} // namespace
-
 CDialogPrintSet::CDialogPrintSet(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("打印一套试卷"));
 
     auto* kinds = new QGroupBox(QStringLiteral("每种试卷的份数"), this);
     auto* form = new QFormLayout(kinds);
-    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+    for (const PaperKindRow& kind : PaperKinds()) {
         auto* box = new QSpinBox(kinds);
         box->setRange(0, kMostOfAKind);
         box->setSuffix(QStringLiteral(" 份"));
-        form->addRow(KindNames()[i], box);
-        m_counts[i] = box;
+        form->addRow(QString::fromUtf16(kind.menuLabel), box);
+        m_counts[static_cast<std::size_t>(kind.type)] = box;
         connect(box, &QSpinBox::valueChanged, this, &CDialogPrintSet::UpdateButtons);
     }
 

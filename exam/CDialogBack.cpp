@@ -11,23 +11,19 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-CDialogBack::CDialogBack()
-    : m_itemFont(MakeFont(kFaceLishu, 48)),
-      m_items{{{ExamType::Currency, QRect(QPoint(300, 200), QPoint(699, 247)),
-                QStringLiteral("货币单位换算")},
-               {ExamType::Length, QRect(QPoint(300, 260), QPoint(699, 307)),
-                QStringLiteral("长度单位换算")},
-               {ExamType::Area, QRect(QPoint(300, 320), QPoint(699, 367)),
-                QStringLiteral("面积单位换算")},
-               {ExamType::Volume, QRect(QPoint(300, 380), QPoint(699, 427)),
-                QStringLiteral("体积单位换算")},
-               {ExamType::Weight, QRect(QPoint(300, 440), QPoint(699, 487)),
-                QStringLiteral("重量单位换算")}}}
+CDialogBack::CDialogBack() : m_itemFont(MakeFont(kFaceLishu, 48))
 {
     // The screen paints every pixel itself and follows the mouse for the hover colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
+    // One label per kind, 60 pixels apart.
+    for (const PaperKindRow& kind : PaperKinds()) {
+        const int i = static_cast<int>(kind.type);
+        m_items[static_cast<std::size_t>(i)] = {
+            kind.type, QRect(QPoint(300, 200 + 60 * i), QPoint(699, 247 + 60 * i)),
+            QString::fromUtf16(kind.menuLabel)};
+    }
 }
 
 bool CDialogBack::Create(QWidget* parent)

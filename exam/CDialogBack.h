@@ -12,7 +12,7 @@
 #include <array>
 
 // The start screen: a child that covers the exam view while no paper is on show,
-// with five large labels, one per paper. A label turns red under the mouse; releasing
+// with large labels, one per kind of paper. A label turns red under the mouse; releasing
 // the left button over it posts WM_EXAM_PICK with its paper type to the parent.
 class CDialogBack final : public QWidget
 {
@@ -32,7 +32,7 @@ public:
     // Makes the screen a hidden child of parent and loads its background.
     bool Create(QWidget* parent);
 
-    const std::array<MenuItem, 5>& items() const { return m_items; }
+    const std::array<MenuItem, kExamTypeCount>& items() const { return m_items; }
     const CPicture& picture() const { return m_picture; }
 
     // The screen's whole look, also used to measure painting cost. When the painter
@@ -56,5 +56,5 @@ private:
 
     CPicture m_picture;
     QFont m_itemFont;
-    std::array<MenuItem, 5> m_items;
+    std::array<MenuItem, kExamTypeCount> m_items;
 };

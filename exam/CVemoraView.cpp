@@ -4,7 +4,6 @@
 #include "exam/WindowMessages.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperStyle.h"
-#include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 
 #include <QPaintEvent>
@@ -12,12 +11,10 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
-#include <algorithm>
-#include <limits>
-
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
-    : QWidget(parent), m_settings(settings)
+    : QWidget(parent), m_settings(settings), m_random(ProgramRandom())
 {
+    m_placeOf.fill(-1);
     // The paper covers every pixel; a click on it takes the focus from a box.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -66,7 +63,7 @@ void CVemoraView::OnInitialUpdate()
     // the first run only. The sixty boxes are made once, by the first paper.
     if (m_seeded)
         return;
-    CrtSrand(CrtStartSeed());
+    m_random.Seed(CrtStartSeed());
     m_seeded = true;
     if (m_settings.autoSet == 1)
         PickRandomBackground();
@@ -89,6 +86,8 @@ void CVemoraView::CreateBoxes()
         CMyEdit& edit = (*m_boxes)[static_cast<std::size_t>(i)];
         edit.Create(QRect(QPoint(11, 11), QPoint(57, 25)), this, IDC_ANSWER_BOX);
         edit.m_index = i;
+        connect(&edit, &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { OnBoxTextChanged(i, text); });
     }
     // Tab walks the boxes in question order, then the buttons, "发卷" last.
     QList<QWidget*> tabOrder;
@@ -125,40 +124,40 @@ void CVemoraView::RunGenerator(qintptr type)
 void CVemoraView::DealExam(ExamType type)
 {
     m_paperFromElsewhere = false;
-    m_paper.type = type;
     ResetPaper(true);
-    m_paper = ::DealPaper(type);
-    BindPaper();
+    BeginPaper(::DealPaper(type, m_random));
 }
 
 void CVemoraView::ShowPaper(const Paper& paper)
 {
-    m_paper.type = paper.type;
     ResetPaper(true);
-    m_paper = paper;
     m_paperFromElsewhere = true;
-    BindPaper();
+    BeginPaper(paper);
 }
 
-void CVemoraView::BindPaper()
+void CVemoraView::BeginPaper(const Paper& paper)
 {
-    m_paperDealt = true;
+    m_session.Begin(paper, m_settings.isTimer != 0 ? m_settings.timerMinutes : 0);
     int cursor = 0; // next unbound box; twenty questions of at most three never pass 60
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        QuestionSlot& slot = m_slots[i];
-        const Question& question = m_paper.questions[i];
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const Question& question = paper.questions[static_cast<std::size_t>(i)];
         for (int k = 0; k < question.boxCount; ++k) {
-            slot.answerBox[static_cast<std::size_t>(k)] = &box(cursor++);
-            slot.answer[static_cast<std::size_t>(k)] = question.answer[static_cast<std::size_t>(k)];
+            const int index = cursor++;
+            m_bound[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = &box(index);
+            m_placeOf[static_cast<std::size_t>(index)] = i * 3 + k;
         }
-        if (question.boxCount == 3)
-            slot.answerCount = 3;
-        slot.text = question.text;
     }
     NameBoxes();
     FinishDeal();
     FocusFirstBox();
     Q_EMIT paperDealt();
+}
+
+void CVemoraView::OnBoxTextChanged(int index, const QString& text)
+{
+    const int place = m_placeOf[static_cast<std::size_t>(index)];
+    if (place >= 0)
+        m_session.SetTyped(place / 3, place % 3, text);
 }
 
 void CVemoraView::ResetPaper(bool showPaper)
@@ -168,6 +167,9 @@ void CVemoraView::ResetPaper(bool showPaper)
     m_dealButton->setVisible(showPaper);
     m_handInButton->setVisible(showPaper);
     m_backButton->setVisible(showPaper);
+    // Unbound first, so emptying the boxes writes nothing into the session.
+    m_bound = {};
+    m_placeOf.fill(-1);
     if (m_boxes != nullptr) {
         for (CMyEdit& edit : *m_boxes) {
             if (!edit.text().isEmpty()) // clearing an empty editor still lays it out again
@@ -175,13 +177,11 @@ void CVemoraView::ResetPaper(bool showPaper)
             edit.hide();
         }
     }
-    for (QuestionSlot& slot : m_slots) {
-        slot.answerBox = {};
-        slot.isWrong = false;
-        slot.answerCount = 1;
-    }
-    m_marking.reset();
-    ForgetCorrections();
+    const bool correctionsWereShown = m_session.correctionsShown();
+    m_session.PutAway();
+    if (correctionsWereShown)
+        UnmarkBoxes();
+    Q_EMIT correctionsChanged();
 }
 
 void CVemoraView::FinishDeal()
@@ -192,18 +192,8 @@ void CVemoraView::FinishDeal()
     } else if (m_picture.HasPrepared()) {
         m_picture.DecodePrepared();
     }
-    m_answering = true;
-    m_countdownOnThisPaper = false;
-    if (m_settings.isTimer != 0 && m_settings.timerMinutes > 0) {
+    if (m_session.countdownRunning())
         m_countdown.start(1000, this);
-        m_countdownOnThisPaper = true;
-        // A hand-edited limit must not overflow the seconds: capped at the largest count.
-        m_secondsLeft = static_cast<int>(std::min<qint64>(qint64{m_settings.timerMinutes} * 60,
-                                                          std::numeric_limits<int>::max()));
-    }
-    m_sinceDeal.start();
-    m_correctionsSeenOnThisPaper = false;
-    m_handInsOfThisPaper = 0;
     LayOutPaper();
     RepaintPaper();
 }
@@ -221,11 +211,10 @@ void CVemoraView::NameBoxes()
         return made;
     }();
     std::array<const QString*, kBoxCount> wanted{};
-    for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
-        for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
-            if (s.answerBox[k] != nullptr)
-                wanted[std::size_t(s.answerBox[k]->m_index)] = &names[std::size_t(i)][k];
+    for (std::size_t i = 0; i < m_bound.size(); ++i) {
+        for (std::size_t k = 0; k < m_bound[i].size(); ++k) {
+            if (m_bound[i][k] != nullptr)
+                wanted[std::size_t(m_bound[i][k]->m_index)] = &names[i][k];
         }
     }
     static const QString unnamed;
@@ -240,7 +229,7 @@ void CVemoraView::NameBoxes()
 void CVemoraView::FocusFirstBox()
 {
     // The pupil can type at once, without reaching for the mouse.
-    if (CMyEdit* first = m_slots.front().answerBox.front())
+    if (CMyEdit* first = m_bound.front().front())
         first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -248,7 +237,7 @@ void CVemoraView::PickRandomBackground()
 {
     int index = m_settings.picIndex;
     while (index == m_settings.picIndex)
-        index = CrtRand() % 10;
+        index = m_random.Next() % 10;
     m_settings.picIndex = index;
 }
 
@@ -270,12 +259,11 @@ void CVemoraView::LayOutPaper()
 {
     // Each line is shaped once per paper; each bound box goes over the blank that
     // replaces its "?".
-    m_renderer.SetPaper(m_paper);
+    m_renderer.SetPaper(m_session.paper());
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = m_slots[static_cast<std::size_t>(i)];
-        for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
-            CMyEdit* edit = s.answerBox[k];
-            const QRect where = m_renderer.BoxRect(i, static_cast<int>(k));
+        for (int k = 0; k < 3; ++k) {
+            CMyEdit* edit = answerBox(i, k);
+            const QRect where = m_renderer.BoxRect(i, k);
             if (edit != nullptr && !where.isEmpty()) {
                 edit->setGeometry(where);
                 edit->show();
@@ -291,63 +279,33 @@ void CVemoraView::DealPaper()
         Q_EMIT anotherPaperWanted();
         return;
     }
-    DealExam(m_paper.type);
-}
-
-TypedAnswers CVemoraView::typedAnswers() const
-{
-    TypedAnswers typed;
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        for (std::size_t k = 0; k < m_slots[i].answerBox.size(); ++k) {
-            if (const CMyEdit* edit = m_slots[i].answerBox[k])
-                typed[i][k] = edit->text();
-        }
-    }
-    return typed;
+    DealExam(m_session.paper().type);
 }
 
 void CVemoraView::HandIn()
 {
-    m_answering = false;
-    m_countdown.stop();
-    HideCorrections();
-    const TypedAnswers typed = typedAnswers();
-    m_marking = MarkPaper(m_paper, typed);
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i].isWrong = m_marking->questionWrong[i];
-    m_correctionsAvailable = true;
-    Q_EMIT correctionsChanged();
-    m_renderer.SetScore(m_marking->score, m_correctionsSeenOnThisPaper);
-    RepaintPaper();
-
-    ::HandIn record{QString(),
-                    QDateTime::currentDateTimeUtc(),
-                    m_paper,
-                    typed,
-                    *m_marking,
-                    m_sinceDeal.isValid() ? m_sinceDeal.elapsed() / 1000 : 0,
-                    m_countdownOnThisPaper,
-                    m_countdownOnThisPaper ? m_settings.timerMinutes : 0,
-                    m_correctionsSeenOnThisPaper,
-                    ++m_handInsOfThisPaper};
-    Q_EMIT handedIn(record);
+    const bool correctionsWereShown = m_session.correctionsShown();
+    ShowHandIn(m_session.HandIn(), correctionsWereShown);
 }
 
-const std::vector<Correction>& CVemoraView::corrections() const
+void CVemoraView::ShowHandIn(const ::HandIn& record, bool correctionsWereShown)
 {
-    static const std::vector<Correction> none;
-    return m_correctionsAvailable && m_marking ? m_marking->corrections : none;
+    m_countdown.stop();
+    if (correctionsWereShown)
+        UnmarkBoxes();
+    Q_EMIT correctionsChanged();
+    m_renderer.SetScore(record.marking.score, record.afterCorrections);
+    RepaintPaper();
+    Q_EMIT handedIn(record);
 }
 
 void CVemoraView::OnTimer(int id)
 {
     if (id != IDT_COUNTDOWN)
         return;
-    --m_secondsLeft;
-    if (m_secondsLeft <= 0) {
-        m_countdown.stop();
-        m_answering = false;
-        HandIn();
+    const bool correctionsWereShown = m_session.correctionsShown();
+    if (const std::optional<::HandIn> record = m_session.Tick()) {
+        ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
     m_kept.Invalidate(kCountdownRect);
@@ -377,41 +335,25 @@ void CVemoraView::ApplyBackground()
 
 void CVemoraView::ShowCorrections(bool show)
 {
-    if (show && m_correctionsAvailable && !m_correctionsShown) {
-        m_correctionsShown = true;
-        m_correctionsSeenOnThisPaper = true;
-        for (const Correction& c : corrections())
-            BoxOf(c)->SetMarkedWrong(true);
+    const bool wereShown = m_session.correctionsShown();
+    const bool shown = m_session.ShowCorrections(show);
+    if (shown && !wereShown) {
+        for (const Correction& c : m_session.corrections())
+            answerBox(c.slot, c.position)->SetMarkedWrong(true);
         RepaintPaper();
-    } else if (!show) {
-        HideCorrections();
+    } else if (!shown && wereShown) {
+        UnmarkBoxes();
     }
     Q_EMIT correctionsChanged(); // also sets right a menu item that asked for the impossible
 }
 
-void CVemoraView::ForgetCorrections()
+void CVemoraView::UnmarkBoxes()
 {
-    HideCorrections();
-    m_correctionsAvailable = false;
-    Q_EMIT correctionsChanged();
-}
-
-void CVemoraView::HideCorrections()
-{
-    if (!m_correctionsShown)
-        return;
-    m_correctionsShown = false;
     if (m_boxes != nullptr) {
         for (CMyEdit& edit : *m_boxes) // also after a reset has unbound them
             edit.SetMarkedWrong(false);
     }
     RepaintPaper();
-}
-
-CMyEdit* CVemoraView::BoxOf(const Correction& c) const
-{
-    return m_slots[static_cast<std::size_t>(c.slot)]
-        .answerBox[static_cast<std::size_t>(c.position)];
 }
 
 void CVemoraView::RepaintPaper()
@@ -438,11 +380,11 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
 {
     PaperRenderer::Show show;
     show.picture = &m_picture;
-    if (!m_answering && m_marking)
-        show.marking = &*m_marking;
-    show.corrections = m_correctionsShown;
+    if (!m_session.answering() && m_session.marking())
+        show.marking = &*m_session.marking();
+    show.corrections = m_session.correctionsShown();
     if (m_settings.isTimer != 0)
-        show.secondsLeft = m_secondsLeft;
+        show.secondsLeft = m_session.secondsLeft();
     m_renderer.Render(painter, rc, show);
 }
 

@@ -5,33 +5,21 @@
 #include "paper/Backdrop.h"
 #include "paper/CPicture.h"
 #include "paper/PaperRenderer.h"
-#include "questions/HandIn.h"
-#include "questions/Paper.h"
+#include "questions/ExamSession.h"
 #include "settings/AppSettings.h"
 
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <memory>
-#include <optional>
 
-// One question of the paper on show, bound to its answer boxes.
-struct QuestionSlot
-{
-    QString text;                        // one "?" per bound box
-    std::array<CMyEdit*, 3> answerBox{}; // bound boxes, a prefix of the three
-    std::array<double, 3> answer{};      // expected value of each bound box
-    bool isWrong = false;
-    int answerCount = 1;
-};
-
-// The exam screen: the menu screen, the paper with its answer boxes, hand-in,
-// marking and the answer-time countdown. It shows the paper and says what happened;
-// the frame owns the commands around it.
+// The exam screen: the menu screen, and the paper of an exam session with its answer
+// boxes. It shows the session, writes what is typed into it and says what happened;
+// hand-in, marking, countdown and corrections are the session's, the commands around
+// them the frame's.
 class CVemoraView final : public QWidget
 {
     Q_OBJECT
@@ -50,21 +38,14 @@ public:
 
     // Window creation: the menu screen, shown.
     void OnCreate();
-    // Seeds the random source and picks the first background; run again by a new
-    // document, it does nothing more.
+    // Seeds the program's random source and picks the first background; run again by a
+    // new document, it does nothing more.
     void OnInitialUpdate();
 
-    // The five paper generators.
-    void OnExamCurrency() { DealExam(ExamType::Currency); }
-    void OnExamLength() { DealExam(ExamType::Length); }
-    void OnExamArea() { DealExam(ExamType::Area); }
-    void OnExamVolume() { DealExam(ExamType::Volume); }
-    void OnExamWeight() { DealExam(ExamType::Weight); }
+    // Deals a paper of the kind from the program's random source and shows it.
+    void DealExam(ExamType type);
     // Shows a paper dealt elsewhere (a practice paper) exactly as a dealt one.
     void ShowPaper(const Paper& paper);
-
-    void ResetPaper(bool showPaper);
-    void FinishDeal();
 
     // Commands of the buttons.
     void DealPaper();
@@ -83,32 +64,24 @@ public:
     // The whole paper as OnPaint draws it, rc being the client rectangle.
     void RenderPaper(QPainter& painter, const QRect& rc) const;
 
-    // The corrections of the last hand-in: each wrong box underlined in red with its
-    // right value in green below it. Available from a hand-in until the next deal or
-    // the menu screen; a new hand-in hides them again.
+    // Shows or hides the corrections of the last hand-in: each wrong box underlined in
+    // red with its right value in green below it.
     void ShowCorrections(bool show);
-    bool correctionsAvailable() const { return m_correctionsAvailable; }
-    bool correctionsShown() const { return m_correctionsShown; }
-    const std::vector<Correction>& corrections() const;
+
+    // The paper being answered, what is typed, its marking and countdown.
+    const ExamSession& session() const { return m_session; }
+    // Whether the session's paper is on show (not covered by the menu screen).
+    bool paperOnShow() const { return m_session.hasPaper() && !m_menuScreen.isVisible(); }
 
     // The paper as last rendered, kept between paints.
     const KeptImage& keptPaper() const { return m_kept; }
-
-    // The paper on show, what is typed in its boxes, and its last marking.
-    bool paperOnShow() const { return m_paperDealt && !m_menuScreen.isVisible(); }
-    const Paper& paper() const { return m_paper; }
-    TypedAnswers typedAnswers() const;
-    const std::optional<Marking>& marking() const { return m_marking; }
     const PaperRenderer& renderer() const { return m_renderer; }
 
-    // State that the painting, the marking and the tests read.
-    ExamType examType() const { return m_paper.type; }
-    QString title() const { return m_paperDealt ? m_paper.title() : QString(); }
-    int score() const { return m_marking ? m_marking->score : 0; }
-    bool answering() const { return m_answering; }
-    int secondsLeft() const { return m_secondsLeft; }
-    bool isCountdownRunning() const { return m_countdown.isActive(); }
-    const QuestionSlot& slot(int i) const { return m_slots.at(static_cast<std::size_t>(i)); }
+    // The box bound to a question's box (0 to 2), or none.
+    CMyEdit* answerBox(int question, int box) const
+    {
+        return m_bound[static_cast<std::size_t>(question)][static_cast<std::size_t>(box)];
+    }
     // The sixty boxes are made once, when a box is first asked for (the first paper
     // dealt), so start-up does not wait for them.
     CMyEdit& box(int i)
@@ -143,9 +116,12 @@ protected:
 
 private:
     void CreateBoxes();
-    void DealExam(ExamType type);
     void RunGenerator(qintptr type);
-    void BindPaper();
+    void ResetPaper(bool showPaper);
+    void BeginPaper(const Paper& paper);
+    void FinishDeal();
+    void ShowHandIn(const ::HandIn& record, bool correctionsWereShown);
+    void OnBoxTextChanged(int index, const QString& text);
     void PickRandomBackground();
     QString BackgroundPath() const;
     void LoadBackground();
@@ -154,20 +130,18 @@ private:
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
-    void ForgetCorrections();
-    void HideCorrections();
-    CMyEdit* BoxOf(const Correction& c) const;
+    void UnmarkBoxes();
 
     AppSettings& m_settings;
+    CrtRandom& m_random; // the program's one source: papers and backgrounds in turn
+    ExamSession m_session;
     std::unique_ptr<std::array<CMyEdit, kBoxCount>> m_boxes;
-    std::array<QuestionSlot, kQuestionsPerPaper> m_slots;
-    Paper m_paper;
-    bool m_paperDealt = false;
+    // The boxes bound to each question's "?" marks, and each box's place (question × 3
+    // + box, or -1 while unbound).
+    std::array<std::array<CMyEdit*, 3>, kQuestionsPerPaper> m_bound{};
+    std::array<int, kBoxCount> m_placeOf{};
     bool m_paperFromElsewhere = false; // shown with ShowPaper
-    std::optional<Marking> m_marking;
     PaperRenderer m_renderer;
-    int m_secondsLeft = 0;
-    bool m_answering = true;
     CDialogBack m_menuScreen;
     CPicture m_picture;
     KeptImage m_kept;
@@ -177,11 +151,4 @@ private:
     QPushButton* m_backButton = nullptr;
     QBasicTimer m_countdown;
     bool m_seeded = false;
-    bool m_correctionsAvailable = false;
-    bool m_correctionsShown = false;
-    // For the record of each hand-in.
-    QElapsedTimer m_sinceDeal;
-    bool m_countdownOnThisPaper = false;
-    bool m_correctionsSeenOnThisPaper = false;
-    int m_handInsOfThisPaper = 0;
 };

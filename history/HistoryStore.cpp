@@ -42,7 +42,8 @@ Question QuestionFrom(const QSqlQuery& q, int first)
     // Columns from first: kind, form, box_count, text, right1, right2, right3.
     Question question;
     ExamType type{};
-    question.type = ExamTypeFromInt(q.value(first).toLongLong(), &type) ? type : ExamType::Currency;
+    question.type =
+        KindWithStorageKey(q.value(first).toLongLong(), &type) ? type : ExamType::Currency;
     question.form = q.value(first + 1).toInt();
     question.boxCount = q.value(first + 2).toInt() == 3 ? 3 : 1;
     question.text = q.value(first + 3).toString();
@@ -53,7 +54,7 @@ Question QuestionFrom(const QSqlQuery& q, int first)
 
 void BindQuestion(QSqlQuery& q, const Question& question)
 {
-    q.bindValue(QStringLiteral(":kind"), static_cast<int>(question.type));
+    q.bindValue(QStringLiteral(":kind"), KindOf(question.type).storageKey);
     q.bindValue(QStringLiteral(":form"), question.form);
     q.bindValue(QStringLiteral(":box_count"), question.boxCount);
     q.bindValue(QStringLiteral(":text"), question.text);
@@ -65,17 +66,15 @@ void BindQuestion(QSqlQuery& q, const Question& question)
 
 int PaperKind(const Paper& paper)
 {
-    return IsPracticePaper(paper) ? kPracticeKind : static_cast<int>(paper.type);
+    return IsPracticePaper(paper) ? kPracticeKind : KindOf(paper.type).storageKey;
 }
 
 QString PaperKindName(int kind)
 {
-    static const char16_t* const names[kPaperKindCount] = {u"货币单位换算", u"长度单位换算",
-                                                           u"面积单位换算", u"体积单位换算",
-                                                           u"重量单位换算", u"错题练习"};
-    if (kind < 0 || kind >= kPaperKindCount)
-        return QString();
-    return QString::fromUtf16(names[kind]);
+    if (kind == kPracticeKind)
+        return PracticePaperTitle();
+    ExamType type{};
+    return KindWithStorageKey(kind, &type) ? QString::fromUtf16(KindOf(type).shortName) : QString();
 }
 
 HistoryStore::HistoryStore() : m_connection(NextConnectionName()) {}
@@ -523,8 +522,10 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
         if (slot >= 0 && slot < kQuestionsPerPaper)
             stored.paper.questions[static_cast<std::size_t>(slot)] = QuestionFrom(questions, 1);
     }
-    stored.paper.type = stored.kind == kPracticeKind ? stored.paper.questions[0].type
-                                                     : static_cast<ExamType>(stored.kind);
+    // A practice paper, or a key no kind has: the kind of its first question.
+    stored.paper.type = stored.paper.questions[0].type;
+    if (stored.kind != kPracticeKind)
+        KindWithStorageKey(stored.kind, &stored.paper.type);
 
     QSqlQuery handIns(db);
     handIns.prepare(QStringLiteral(

@@ -14,11 +14,11 @@
 class QSqlError;
 class QSqlQuery;
 
-// The kinds of paper a record names: the five ExamType values, and the practice paper.
-constexpr int kPracticeKind = kExamTypeCount;
-constexpr int kPaperKindCount = kExamTypeCount + 1;
+// The kinds of paper a record names: the storage key of a kind in the table of paper
+// kinds, or this key of the practice paper. Stored files keep them: never renumbered.
+constexpr int kPracticeKind = 5;
 int PaperKind(const Paper& paper);
-// "货币单位换算" ... "重量单位换算", "错题练习".
+// The kind's short name ("货币单位换算" ...), "错题练习"; empty for an unknown key.
 QString PaperKindName(int kind);
 
 // One paper of a pupil's history, as the table of the history window lists it.

@@ -1,10 +1,8 @@
 #include "history/PracticePaper.h"
 
-#include "platform/CrtRandom.h"
-
 #include <algorithm>
 
-Paper BuildPracticePaper(const std::vector<Question>& book)
+Paper BuildPracticePaper(const std::vector<Question>& book, CrtRandom& random)
 {
     Paper paper;
     if (book.empty())
@@ -15,7 +13,7 @@ Paper BuildPracticePaper(const std::vector<Question>& book)
     std::copy_n(book.begin(), kept, paper.questions.begin());
     for (std::size_t i = kept; i < paper.questions.size(); ++i) {
         const Question& model = book[(i - kept) % kept];
-        paper.questions[i] = BuildQuestion(model.type, model.form, CrtRand());
+        paper.questions[i] = BuildQuestion(model.type, model.form, random.Next());
     }
     return paper;
 }

@@ -6,7 +6,7 @@
 
 // A practice paper ("错题练习"): the book's questions in the order given (most recently
 // missed first), at most twenty; when there are fewer, fresh questions of the same
-// forms in turn (new numbers from the process-wide random source, one draw each), so
+// forms in turn (new numbers from the given sequence, one draw each), so
 // the paper is always full. Its kind is that of its first question. An empty book
 // gives an empty-titled ordinary paper of no questions: callers check first.
-Paper BuildPracticePaper(const std::vector<Question>& book);
+Paper BuildPracticePaper(const std::vector<Question>& book, CrtRandom& random);

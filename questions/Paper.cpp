@@ -2,12 +2,12 @@
 
 #include "questions/Grading.h"
 
-Paper DealPaper(ExamType type)
+Paper DealPaper(ExamType type, CrtRandom& random)
 {
     Paper paper;
     paper.type = type;
     for (Question& question : paper.questions)
-        question = DrawQuestion(type);
+        question = DrawQuestion(type, random);
     return paper;
 }
 

@@ -29,10 +29,16 @@ inline bool IsPracticePaper(const Paper& paper)
 {
     return paper.customTitle == PracticePaperTitle();
 }
+// The paper's name in the names of files: its kind's short name, or its own title.
+inline QString PaperShortName(const Paper& paper)
+{
+    return paper.customTitle.isEmpty() ? QString::fromUtf16(KindOf(paper.type).shortName)
+                                       : paper.customTitle;
+}
 
-// Twenty questions of the kind from the process-wide random source, two draws each, in
-// question order.
-Paper DealPaper(ExamType type);
+// Twenty questions of the kind from the given sequence, two draws each, in question
+// order.
+Paper DealPaper(ExamType type, CrtRandom& random);
 
 // What the pupil typed: up to three boxes per question, in the order of its "?" marks.
 // Boxes a question does not bind are ignored.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/CrtRandom.h"
+
 #include <QString>
 
 #include <array>
+#include <span>
 
 // Which paper is on show.
 enum class ExamType : int
@@ -27,6 +30,27 @@ constexpr bool ExamTypeFromInt(qint64 value, ExamType* type)
 constexpr int kExamTypeCount = 5;
 constexpr int kQuestionsPerPaper = 20;
 
+struct QuestionForm; // one form a kind's questions are built from (QuestionForms.cpp)
+
+// One kind of paper: every name it goes by and what its questions are made of. Whatever
+// names a kind reads it here, so another kind is another row (and ExamType value).
+struct PaperKindRow
+{
+    ExamType type;
+    const char16_t* title;     // the paper's heading, "货币单位换算评测题"
+    const char16_t* shortName; // the history's lists and the names of printed files
+    const char16_t* menuLabel; // the menu screen, the exam menu, the class-set dialog
+    int storageKey;            // what the history's files keep: never renumbered
+    const QuestionForm* forms; // none for money: its picks are written out
+    int formCount;
+};
+
+// Every kind, in ExamType order.
+std::span<const PaperKindRow> PaperKinds();
+const PaperKindRow& KindOf(ExamType type);
+// The kind a stored key names; false when it names none.
+bool KindWithStorageKey(qint64 key, ExamType* type);
+
 // One generated question: its text with one "?" per answer box, how many boxes it
 // binds (1, or 3 for the money question in 元, 角 and 分) and the expected value of
 // each box in the order of the "?" marks.
@@ -49,12 +73,12 @@ int FormCount(ExamType type);
 // (0 to 32767). Pure: same inputs, same question.
 Question BuildQuestion(ExamType type, int form, int numberDraw);
 
-// One question from the process-wide random source: exactly two draws, the form
-// first, then the number.
-Question DrawQuestion(ExamType type);
+// One question from the given sequence: exactly two draws, the form first, then the
+// number.
+Question DrawQuestion(ExamType type, CrtRandom& random);
 
 // low + draw mod (high - low + 1), one draw. The upper bound comes first.
-int RandomBetween(int high, int low);
+int RandomBetween(int high, int low, CrtRandom& random);
 
 // The value printed with six decimals, then trailing zeros and a trailing point
 // removed: 1.0 gives "1", 0.5 gives "0.5", 0.0000004 gives "0". Always with a

@@ -1,7 +1,5 @@
 #include "questions/Question.h"
 
-#include "platform/CrtRandom.h"
-
 #include <QStringView>
 
 #include <array>
@@ -33,11 +31,13 @@ constexpr NumberRule Between(int high, int low)
 // The factor of a number used as it is: printed with "%d", or expected as a whole.
 constexpr double kWhole = 1.0;
 
+} // namespace
+
 // One question form. "%d" prints n itself; "%s" prints DecimalText(n × shown). The
 // box expects n × expected. The factors are the doubles nearest 0.1, 0.01, ...:
 // the grading tolerance absorbs the products' error, and DecimalText's six
 // decimals show each printed product as its exact decimal.
-struct Form
+struct QuestionForm
 {
     const char16_t* format;
     NumberRule number;
@@ -45,7 +45,9 @@ struct Form
     double expected;
 };
 
-constexpr std::array<Form, 8> kLengthForms{{
+namespace {
+
+constexpr std::array<QuestionForm, 8> kLengthForms{{
     {u"%s千米=?米", Mod(1, 100000), 0.001, kWhole},
     {u"%d米=?千米", Mod(100, 9901), kWhole, 0.001},
     {u"%s米=?分米", Mod(1, 1000), 0.1, kWhole},
@@ -56,7 +58,7 @@ constexpr std::array<Form, 8> kLengthForms{{
     {u"%d厘米=?分米", Between(200, 10), kWhole, 0.1},
 }};
 
-constexpr std::array<Form, 10> kAreaForms{{
+constexpr std::array<QuestionForm, 10> kAreaForms{{
     {u"%s平方米=?平方分米", Mod(1, 10000), 0.01, kWhole},
     {u"%s平方米=?平方厘米", Mod(1, 1000000), 0.0001, kWhole},
     {u"%s平方分米=?平方厘米", Mod(1, 10000), 0.01, kWhole},
@@ -69,7 +71,7 @@ constexpr std::array<Form, 10> kAreaForms{{
     {u"%d平方米=?公顷", Between(100000, 1000), kWhole, 0.0001},
 }};
 
-constexpr std::array<Form, 10> kVolumeForms{{
+constexpr std::array<QuestionForm, 10> kVolumeForms{{
     {u"%s立方米=?立方分米", Mod(1, 100000), 0.001, kWhole},
     {u"%s立方米=?升", Mod(1, 100000), 0.001, kWhole},
     {u"%s立方分米=?立方厘米", Mod(1, 100000), 0.001, kWhole},
@@ -82,7 +84,7 @@ constexpr std::array<Form, 10> kVolumeForms{{
     {u"%s立方米=?立方厘米", Between(10000000, 1), 0.000001, kWhole},
 }};
 
-constexpr std::array<Form, 4> kWeightForms{{
+constexpr std::array<QuestionForm, 4> kWeightForms{{
     {u"%s吨=?千克", Mod(1, 50000), 0.001, kWhole},
     {u"%s千克=?克", Mod(1, 50000), 0.001, kWhole},
     {u"%d克=?千克", Mod(100, 9901), kWhole, 0.001},
@@ -93,26 +95,33 @@ constexpr std::array<Form, 4> kWeightForms{{
 // boxes in one), so they are written out in CurrencyQuestion.
 constexpr int kCurrencyPicks = 5;
 
-struct PaperForms
+template <std::size_t N> constexpr int Count(const std::array<QuestionForm, N>&)
 {
-    const char16_t* title;
-    std::span<const Form> forms;
-};
+    return static_cast<int>(N);
+}
 
-constexpr std::array<PaperForms, kExamTypeCount> kPapers{{
-    {u"货币单位换算评测题", {}},
-    {u"长度单位换算评测题", kLengthForms},
-    {u"面积单位换算评测题", kAreaForms},
-    {u"体积单位换算评测题", kVolumeForms},
-    {u"重量单位换算评测题", kWeightForms},
+constexpr std::array<PaperKindRow, kExamTypeCount> kKinds{{
+    {ExamType::Currency, u"货币单位换算评测题", u"货币单位换算", u"货币单位换算", 0, nullptr,
+     kCurrencyPicks},
+    {ExamType::Length, u"长度单位换算评测题", u"长度单位换算", u"长度单位换算", 1,
+     kLengthForms.data(), Count(kLengthForms)},
+    {ExamType::Area, u"面积单位换算评测题", u"面积单位换算", u"面积单位换算", 2, kAreaForms.data(),
+     Count(kAreaForms)},
+    {ExamType::Volume, u"体积单位换算评测题", u"体积单位换算", u"体积单位换算", 3,
+     kVolumeForms.data(), Count(kVolumeForms)},
+    {ExamType::Weight, u"重量单位换算评测题", u"重量单位换算", u"重量单位换算", 4,
+     kWeightForms.data(), Count(kWeightForms)},
 }};
 
-const PaperForms& PaperOf(ExamType type)
+constexpr bool InExamTypeOrder()
 {
-    const auto index = static_cast<std::size_t>(type);
-    Q_ASSERT(index < kPapers.size());
-    return kPapers[index];
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        if (static_cast<std::size_t>(kKinds[i].type) != i)
+            return false;
+    }
+    return true;
 }
+static_assert(InExamTypeOrder(), "KindOf looks a kind up by its ExamType value");
 
 // The format with its one printf conversion ("%d", "%s", "%.1f", "%.2f") replaced
 // by the number, printed beforehand in the C locale's way.
@@ -127,7 +136,7 @@ QString Fill(QStringView format, const QString& number)
     return text;
 }
 
-Question TableQuestion(const Form& form, int draw)
+Question TableQuestion(const QuestionForm& form, int draw)
 {
     const int n = form.number.From(draw);
     Question question;
@@ -177,16 +186,37 @@ Question CurrencyQuestion(int pick, int draw)
 
 } // namespace
 
+std::span<const PaperKindRow> PaperKinds()
+{
+    return kKinds;
+}
+
+const PaperKindRow& KindOf(ExamType type)
+{
+    const auto index = static_cast<std::size_t>(type);
+    Q_ASSERT(index < kKinds.size());
+    return kKinds[index];
+}
+
+bool KindWithStorageKey(qint64 key, ExamType* type)
+{
+    for (const PaperKindRow& kind : kKinds) {
+        if (kind.storageKey == key) {
+            *type = kind.type;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString PaperTitle(ExamType type)
 {
-    return QString::fromUtf16(PaperOf(type).title);
+    return QString::fromUtf16(KindOf(type).title);
 }
 
 int FormCount(ExamType type)
 {
-    if (type == ExamType::Currency)
-        return kCurrencyPicks;
-    return static_cast<int>(PaperOf(type).forms.size());
+    return KindOf(type).formCount;
 }
 
 Question BuildQuestion(ExamType type, int form, int numberDraw)
@@ -194,21 +224,21 @@ Question BuildQuestion(ExamType type, int form, int numberDraw)
     Q_ASSERT(form >= 0 && form < FormCount(type));
     Question question = type == ExamType::Currency
                             ? CurrencyQuestion(form, numberDraw)
-                            : TableQuestion(PaperOf(type).forms[form], numberDraw);
+                            : TableQuestion(KindOf(type).forms[form], numberDraw);
     question.type = type;
     question.form = form;
     return question;
 }
 
-Question DrawQuestion(ExamType type)
+Question DrawQuestion(ExamType type, CrtRandom& random)
 {
     // Two statements: the form's draw must come before the number's.
-    const int form = CrtRand() % FormCount(type);
-    const int numberDraw = CrtRand();
+    const int form = random.Next() % FormCount(type);
+    const int numberDraw = random.Next();
     return BuildQuestion(type, form, numberDraw);
 }
 
-int RandomBetween(int high, int low)
+int RandomBetween(int high, int low, CrtRandom& random)
 {
-    return Between(high, low).From(CrtRand());
+    return Between(high, low).From(random.Next());
 }

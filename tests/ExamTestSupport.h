@@ -104,13 +104,25 @@ inline QRect SlotBand(int slot)
     return QRect(x, y, 380, 28);
 }
 
+// Question i of the paper on show.
+inline const Question& QuestionOf(const CVemoraView& view, int i)
+{
+    return view.session().paper().questions.at(static_cast<std::size_t>(i));
+}
+
+// Whether question i was marked wrong by the last hand-in.
+inline bool MarkedWrong(const CVemoraView& view, int i)
+{
+    const auto& marking = view.session().marking();
+    return marking && marking->questionWrong.at(static_cast<std::size_t>(i));
+}
+
 // Types the expected values of a slot into its bound boxes.
 inline void AnswerSlot(CVemoraView& view, int slot)
 {
-    const QuestionSlot& s = view.slot(slot);
-    for (std::size_t k = 0; k < s.answerBox.size(); ++k) {
-        if (s.answerBox[k] != nullptr)
-            s.answerBox[k]->setText(QString::number(s.answer[k], 'f', 6));
+    for (int k = 0; k < 3; ++k) {
+        if (CMyEdit* edit = view.answerBox(slot, k))
+            edit->setText(QString::number(QuestionOf(view, slot).answer[std::size_t(k)], 'f', 6));
     }
 }
 

@@ -48,8 +48,8 @@ inline QList<QWidget*> BoxesInQuestionOrder(const CVemoraView& view)
 {
     QList<QWidget*> boxes;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        for (CMyEdit* edit : view.slot(i).answerBox) {
-            if (edit != nullptr)
+        for (int k = 0; k < 3; ++k) {
+            if (CMyEdit* edit = view.answerBox(i, k))
                 boxes << edit;
         }
     }
@@ -60,7 +60,7 @@ inline QList<QWidget*> BoxesInQuestionOrder(const CVemoraView& view)
 inline int MoneySlot(const CVemoraView& view)
 {
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        if (view.slot(i).answerCount == 3)
+        if (QuestionOf(view, i).boxCount == 3)
             return i;
     }
     return -1;

@@ -13,8 +13,8 @@
 // A paper of the kind, the same for the same seed.
 inline Paper SeededPaper(ExamType type, unsigned seed)
 {
-    CrtSrand(seed);
-    return DealPaper(type);
+    CrtRandom random(seed);
+    return DealPaper(type, random);
 }
 
 // Day d of a fixed month, at h o'clock, UTC.

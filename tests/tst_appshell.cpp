@@ -219,7 +219,7 @@ void TestAppShell::menuItems()
     QVERIFY(action->isEnabled());
     if (!title.isEmpty()) {
         action->trigger();
-        QCOMPARE(view().title(), title);
+        QCOMPARE(view().session().title(), title);
         QVERIFY(!view().menuScreen().isVisible());
     }
 }
@@ -231,7 +231,7 @@ void TestAppShell::startUpCreatesNoSettingsFile()
 
 void TestAppShell::newDocumentKeepsTheBoxes()
 {
-    view().OnExamLength();
+    view().DealExam(ExamType::Length);
     view().box(0).setText(QStringLiteral("42"));
     frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame()));
@@ -255,7 +255,7 @@ void TestAppShell::openAndSaveTouchNoFile()
 
 void TestAppShell::editKeysInABoxChangeNothing()
 {
-    view().OnExamCurrency();
+    view().DealExam(ExamType::Currency);
     frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame()));
     CMyEdit& edit = view().box(0);
@@ -297,7 +297,7 @@ void TestAppShell::qtsOwnTextsAreChinese()
                     QStringLiteral("答题时间到了！"), QMessageBox::Ok);
     QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
 
-    view().OnExamLength();
+    view().DealExam(ExamType::Length);
     std::unique_ptr<QMenu> menu(view().box(0).createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions()) {

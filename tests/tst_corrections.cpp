@@ -17,11 +17,11 @@ using BoxKey = std::pair<int, int>; // slot, position
 void DealMoneyPaper(CVemoraView& view)
 {
     for (unsigned seed = 1;; ++seed) {
-        CrtSrand(seed);
-        view.OnExamCurrency();
+        ProgramRandom().Seed(seed);
+        view.DealExam(ExamType::Currency);
         const int money = MoneySlot(view);
-        if (money >= 0 && view.slot(money).answer[0] > 0 && view.slot(money).answer[1] > 0 &&
-            view.slot(money).answer[2] > 0)
+        if (money >= 0 && QuestionOf(view, money).answer[0] > 0 &&
+            QuestionOf(view, money).answer[1] > 0 && QuestionOf(view, money).answer[2] > 0)
             return;
     }
 }
@@ -29,7 +29,7 @@ void DealMoneyPaper(CVemoraView& view)
 int OneBoxSlot(const CVemoraView& view)
 {
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        if (view.slot(i).answerCount == 1)
+        if (QuestionOf(view, i).boxCount == 1)
             return i;
     }
     return -1;
@@ -38,19 +38,18 @@ int OneBoxSlot(const CVemoraView& view)
 // Types into a slot's boxes: R the right value, W a wrong one, E nothing.
 void Answer(CVemoraView& view, int slot, const QString& pattern)
 {
-    const QuestionSlot& s = view.slot(slot);
     for (int k = 0; k < pattern.size(); ++k) {
-        const double right = s.answer[std::size_t(k)];
+        const double right = QuestionOf(view, slot).answer[std::size_t(k)];
         const QChar how = pattern[k];
-        s.answerBox[std::size_t(k)]->setText(how == u'R'   ? DecimalText(right)
-                                             : how == u'W' ? DecimalText(right + 1)
-                                                           : QString());
+        view.answerBox(slot, k)->setText(how == u'R'   ? DecimalText(right)
+                                         : how == u'W' ? DecimalText(right + 1)
+                                                       : QString());
     }
 }
 
 QRect BoxRect(const CVemoraView& view, const BoxKey& key)
 {
-    return view.slot(key.first).answerBox[std::size_t(key.second)]->geometry();
+    return view.answerBox(key.first, key.second)->geometry();
 }
 
 // Under a box, between its line's text cell and the next line's.
@@ -108,35 +107,35 @@ void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues()
     std::map<BoxKey, QString> wrong;
     for (int k = 0; k < 3; ++k) {
         if (money[k] != u'R')
-            wrong[{moneySlot, k}] = DecimalText(view.slot(moneySlot).answer[std::size_t(k)]);
+            wrong[{moneySlot, k}] = DecimalText(QuestionOf(view, moneySlot).answer[std::size_t(k)]);
     }
     if (single != u'R')
-        wrong[{singleSlot, 0}] = DecimalText(view.slot(singleSlot).answer[0]);
+        wrong[{singleSlot, 0}] = DecimalText(QuestionOf(view, singleSlot).answer[0]);
 
     view.handInButton()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     std::set<int> wrongSlots;
     for (const auto& entry : wrong)
         wrongSlots.insert(entry.first.first);
-    QCOMPARE(view.score(), 100 - 5 * int(wrongSlots.size()));
+    QCOMPARE(view.session().score(), 100 - 5 * int(wrongSlots.size()));
     const QImage screenBefore = view.grab().toImage();
     const QImage paperBefore = RenderedPaper(view);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
 
-    QVERIFY(view.correctionsShown());
+    QVERIFY(view.session().correctionsShown());
     std::map<BoxKey, QString> listed;
-    for (const Correction& c : view.corrections())
+    for (const Correction& c : view.session().corrections())
         listed[{c.slot, c.position}] = c.rightValue;
     QCOMPARE(listed, wrong);
 
     const QImage screen = view.grab().toImage();
     const QImage paper = RenderedPaper(view);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        for (int k = 0; k < view.slot(i).answerCount; ++k) {
+        for (int k = 0; k < QuestionOf(view, i).boxCount; ++k) {
             const BoxKey key{i, k};
             const bool marked = wrong.count(key) != 0;
-            QCOMPARE(view.slot(i).answerBox[std::size_t(k)]->isMarkedWrong(), marked);
+            QCOMPARE(view.answerBox(i, k)->isMarkedWrong(), marked);
             // The box's underline, red when it is marked and black otherwise.
             const QRect box = BoxRect(view, key);
             const QRect underline(box.left() + 2, box.bottom(), box.width() - 4, 1);
@@ -183,7 +182,7 @@ void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues()
 
     // Hidden again, the screen is exactly as it was before they were shown.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    QVERIFY(!view.correctionsShown());
+    QVERIFY(!view.session().correctionsShown());
     QCOMPARE(RenderedPaper(view), paperBefore);
     QCOMPARE(view.grab().toImage(), screenBefore);
 }
@@ -215,20 +214,20 @@ void TestCorrections::shownOnlyOnAHandedInPaperUntilItChanges()
     // Neither on the menu screen nor on a paper being answered.
     QVERIFY(!item->isEnabled());
     pressF5();
-    QVERIFY(!view.correctionsShown());
-    view.OnExamLength();
+    QVERIFY(!view.session().correctionsShown());
+    view.DealExam(ExamType::Length);
     QVERIFY(!item->isEnabled());
     pressF5();
-    QVERIFY(!view.correctionsShown());
-    QVERIFY(view.corrections().empty());
+    QVERIFY(!view.session().correctionsShown());
+    QVERIFY(view.session().corrections().empty());
 
     view.HandIn(); // every box empty: every box wrong
     QVERIFY(item->isEnabled());
     QVERIFY(!item->isChecked());
-    QVERIFY(!view.correctionsShown()); // only on request
-    QCOMPARE(int(view.corrections().size()), kQuestionsPerPaper);
+    QVERIFY(!view.session().correctionsShown()); // only on request
+    QCOMPARE(int(view.session().corrections().size()), kQuestionsPerPaper);
     pressF5();
-    QVERIFY(view.correctionsShown());
+    QVERIFY(view.session().correctionsShown());
     QVERIFY(item->isChecked());
     QVERIFY(view.box(0).isMarkedWrong());
 
@@ -245,10 +244,10 @@ void TestCorrections::shownOnlyOnAHandedInPaperUntilItChanges()
     else
         QTest::mouseClick(view.backButton(), Qt::LeftButton);
 
-    QVERIFY(!view.correctionsShown());
+    QVERIFY(!view.session().correctionsShown());
     QVERIFY(!item->isChecked());
     QCOMPARE(item->isEnabled(), stillAvailable);
-    QCOMPARE(view.correctionsAvailable(), stillAvailable);
+    QCOMPARE(view.session().correctionsAvailable(), stillAvailable);
     for (int i = 0; i < CVemoraView::kBoxCount; ++i)
         QVERIFY(!view.box(i).isMarkedWrong());
 }

@@ -974,9 +974,9 @@ void TestDialogs::viewTimeLimit()
     frame.FitToForm();
     view.OnInitialUpdate();
     view.resize(1000, 743);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
-    QCOMPARE(view.secondsLeft(), 599);
+    QCOMPARE(view.session().secondsLeft(), 599);
 
     answerNextDialog<CDialogTimeSet>([&](CDialogTimeSet& dialog) {
         if (!limitOn)
@@ -990,12 +990,12 @@ void TestDialogs::viewTimeLimit()
     QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(minutes));
 
     // The running countdown is not touched; the next paper takes the new limit.
-    QVERIFY(view.isCountdownRunning());
-    QCOMPARE(view.secondsLeft(), 599);
+    QVERIFY(view.session().countdownRunning());
+    QCOMPARE(view.session().secondsLeft(), 599);
     view.DealPaper();
-    QCOMPARE(view.isCountdownRunning(), limitOn);
+    QCOMPARE(view.session().countdownRunning(), limitOn);
     if (limitOn)
-        QCOMPARE(view.secondsLeft(), minutes * 60);
+        QCOMPARE(view.session().secondsLeft(), minutes * 60);
 }
 
 void TestDialogs::viewBackground_data()
@@ -1029,7 +1029,7 @@ void TestDialogs::viewBackground()
     frame.FitToForm();
     view.OnInitialUpdate();
     view.resize(1000, 743);
-    view.OnExamCurrency(); // a paper with its picture is on show
+    view.DealExam(ExamType::Currency); // a paper with its picture is on show
     QVERIFY(view.picture().HasPicture());
 
     answerNextDialog<CDialogBei>([&](CDialogBei& dialog) {

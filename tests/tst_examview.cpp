@@ -16,7 +16,7 @@ private Q_SLOTS:
     void theFirstPaperMakesTheSixtyBoxesOnce();
     void backgroundPickNeverRepeatsThePreviousIndex();
     void fixedBackgroundStaysPut();
-    void resetPaperEmptiesAndHidesBoxesAndResetsSlots();
+    void backToMenuEmptiesHidesAndUnbindsBoxes();
     void countdownStart_data();
     void countdownStart();
     void leavingOrReplacingThePaperStopsTheCountdown();
@@ -44,8 +44,8 @@ void TestExamView::startsOnTheMenuScreen()
     // No answer box exists before the first paper, so none can show.
     QVERIFY(!view.boxesCreated());
     QVERIFY(view.findChildren<CMyEdit*>().isEmpty());
-    QVERIFY(view.answering());
-    QCOMPARE(view.secondsLeft(), 0);
+    QVERIFY(view.session().answering());
+    QCOMPARE(view.session().secondsLeft(), 0);
 }
 
 void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
@@ -53,14 +53,14 @@ void TestExamView::repeatedInitialUpdateMakesNoSecondSetOfBoxes()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     view.box(0).setText(QStringLiteral("12"));
 
     view.OnInitialUpdate();
 
     QCOMPARE(view.findChildren<CMyEdit*>().size(), CVemoraView::kBoxCount);
     QCOMPARE(view.box(0).text(), QStringLiteral("12"));
-    QCOMPARE(view.slot(0).answerBox[0], &view.box(0));
+    QCOMPARE(view.answerBox(0, 0), &view.box(0));
 }
 
 void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
@@ -73,10 +73,10 @@ void TestExamView::theFirstPaperMakesTheSixtyBoxesOnce()
     QVERIFY(view.findChildren<CMyEdit*>().isEmpty());
     view.BackToMenu(); // nothing to reset yet
 
-    view.OnExamVolume();
+    view.DealExam(ExamType::Volume);
     const QList<CMyEdit*> made = view.findChildren<CMyEdit*>();
     QCOMPARE(made.size(), CVemoraView::kBoxCount);
-    view.OnExamCurrency();
+    view.DealExam(ExamType::Currency);
     view.OnInitialUpdate();
     QCOMPARE(view.findChildren<CMyEdit*>(), made);
     for (int i = 0; i < CVemoraView::kBoxCount; ++i)
@@ -95,7 +95,7 @@ void TestExamView::backgroundPickNeverRepeatsThePreviousIndex()
     std::set<int> seen;
     for (int round = 0; round < 200; ++round) {
         const int before = env.settings.picIndex;
-        view.OnExamWeight();
+        view.DealExam(ExamType::Weight);
         QVERIFY(env.settings.picIndex != before);
         QVERIFY(env.settings.picIndex >= 0 && env.settings.picIndex <= 9);
         seen.insert(env.settings.picIndex);
@@ -110,45 +110,44 @@ void TestExamView::fixedBackgroundStaysPut()
     env.settings.picIndex = 3;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamArea();
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
+    view.DealExam(ExamType::Area);
     QCOMPARE(env.settings.picIndex, 3);
 }
 
-void TestExamView::resetPaperEmptiesAndHidesBoxesAndResetsSlots()
+void TestExamView::backToMenuEmptiesHidesAndUnbindsBoxes()
 {
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    CrtSrand(7);
-    view.OnExamCurrency();
+    ProgramRandom().Seed(7);
+    view.DealExam(ExamType::Currency);
     for (int i = 0; i < CVemoraView::kBoxCount; ++i)
         view.box(i).setText(QStringLiteral("1"));
     view.HandIn();
-    const QString firstText = view.slot(0).text;
+    const QString firstText = QuestionOf(view, 0).text;
 
-    view.ResetPaper(true);
+    view.BackToMenu();
 
     for (int i = 0; i < CVemoraView::kBoxCount; ++i) {
         QVERIFY(view.box(i).text().isEmpty());
         QVERIFY(view.box(i).isHidden());
     }
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = view.slot(i);
-        QCOMPARE(s.answerBox, (std::array<CMyEdit*, 3>{}));
-        QCOMPARE(s.isWrong, 0);
-        QCOMPARE(s.answerCount, 1);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(view.answerBox(i, k), nullptr);
     }
-    QCOMPARE(view.slot(0).text, firstText); // the text stays until a generator replaces it
-    QVERIFY(!view.menuScreen().isVisible());
-    QVERIFY(view.handInButton()->isVisible());
-
-    view.ResetPaper(false);
+    QVERIFY(!view.session().marking());
+    QCOMPARE(QuestionOf(view, 0).text, firstText); // the paper stays until a generator replaces it
     QVERIFY(view.menuScreen().isVisible());
     QVERIFY(!view.handInButton()->isVisible());
     QVERIFY(!view.dealButton()->isVisible());
     QVERIFY(!view.backButton()->isVisible());
+
+    view.DealPaper(); // the same kind again, over the menu screen
+    QVERIFY(!view.menuScreen().isVisible());
+    QVERIFY(view.handInButton()->isVisible());
 }
 
 void TestExamView::countdownStart_data()
@@ -177,11 +176,11 @@ void TestExamView::countdownStart()
     CVemoraView view{env.settings};
     SetUpView(view);
 
-    view.OnExamVolume();
+    view.DealExam(ExamType::Volume);
 
-    QCOMPARE(view.isCountdownRunning(), runs);
-    QCOMPARE(view.secondsLeft(), seconds);
-    QVERIFY(view.answering());
+    QCOMPARE(view.session().countdownRunning(), runs);
+    QCOMPARE(view.session().secondsLeft(), seconds);
+    QVERIFY(view.session().answering());
 }
 
 void TestExamView::leavingOrReplacingThePaperStopsTheCountdown()
@@ -190,19 +189,19 @@ void TestExamView::leavingOrReplacingThePaperStopsTheCountdown()
     CVemoraView view{env.settings};
     SetUpView(view);
 
-    view.OnExamLength();
-    QVERIFY(view.isCountdownRunning());
+    view.DealExam(ExamType::Length);
+    QVERIFY(view.session().countdownRunning());
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     view.BackToMenu();
-    QVERIFY(!view.isCountdownRunning());
-    QCOMPARE(view.secondsLeft(), 599); // stays where it stopped
+    QVERIFY(!view.session().countdownRunning());
+    QCOMPARE(view.session().secondsLeft(), 599); // stays where it stopped
 
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
-    QCOMPARE(view.secondsLeft(), 599);
-    view.OnExamArea(); // a new paper starts a fresh countdown
-    QVERIFY(view.isCountdownRunning());
-    QCOMPARE(view.secondsLeft(), 600);
+    QCOMPARE(view.session().secondsLeft(), 599);
+    view.DealExam(ExamType::Area); // a new paper starts a fresh countdown
+    QVERIFY(view.session().countdownRunning());
+    QCOMPARE(view.session().secondsLeft(), 600);
 }
 
 void TestExamView::examPickDealsThatPaper_data()
@@ -226,15 +225,15 @@ void TestExamView::examPickDealsThatPaper()
     view.show();
 
     PostWindowMessage(&view, WM_EXAM_PICK, type);
-    QCOMPARE(view.title(), QString()); // posted: nothing happens before the loop runs
+    QCOMPARE(view.session().title(), QString()); // posted: nothing happens before the loop runs
     QCoreApplication::processEvents();
 
-    QCOMPARE(int(view.examType()), type);
-    QCOMPARE(view.title(), title);
+    QCOMPARE(int(view.session().paper().type), type);
+    QCOMPARE(view.session().title(), title);
     QVERIFY(!view.menuScreen().isVisible());
     QVERIFY(view.box(0).isVisible());
     for (int i = 0; i < kQuestionsPerPaper; ++i)
-        QVERIFY(!view.slot(i).text.isEmpty());
+        QVERIFY(!QuestionOf(view, i).text.isEmpty());
 }
 
 void TestExamView::examPickOutOfRangeChangesNothing()
@@ -243,11 +242,11 @@ void TestExamView::examPickOutOfRangeChangesNothing()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    CrtSrand(11);
+    ProgramRandom().Seed(11);
     const int nextDraw = [] {
-        CrtSrand(11);
-        const int draw = CrtRand();
-        CrtSrand(11);
+        ProgramRandom().Seed(11);
+        const int draw = ProgramRandom().Next();
+        ProgramRandom().Seed(11);
         return draw;
     }();
 
@@ -257,9 +256,9 @@ void TestExamView::examPickOutOfRangeChangesNothing()
     }
 
     QVERIFY(view.menuScreen().isVisible());
-    QVERIFY(view.title().isEmpty());
-    QVERIFY(!view.isCountdownRunning());
-    QCOMPARE(CrtRand(), nextDraw); // no draw was taken
+    QVERIFY(view.session().title().isEmpty());
+    QVERIFY(!view.session().countdownRunning());
+    QCOMPARE(ProgramRandom().Next(), nextDraw); // no draw was taken
 }
 
 void TestExamView::dealPaperRepeatsTheCurrentType()
@@ -268,16 +267,18 @@ void TestExamView::dealPaperRepeatsTheCurrentType()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    view.OnExamVolume();
-    const QString firstPaper = view.slot(0).text + view.slot(1).text + view.slot(2).text;
+    view.DealExam(ExamType::Volume);
+    const QString firstPaper =
+        QuestionOf(view, 0).text + QuestionOf(view, 1).text + QuestionOf(view, 2).text;
     view.box(0).setText(QStringLiteral("7"));
 
     QTest::mouseClick(view.dealButton(), Qt::LeftButton);
 
-    QCOMPARE(view.examType(), ExamType::Volume);
-    QCOMPARE(view.title(), QStringLiteral("体积单位换算评测题"));
+    QCOMPARE(view.session().paper().type, ExamType::Volume);
+    QCOMPARE(view.session().title(), QStringLiteral("体积单位换算评测题"));
     QVERIFY(view.box(0).text().isEmpty());
-    QVERIFY(view.slot(0).text + view.slot(1).text + view.slot(2).text != firstPaper);
+    QVERIFY(QuestionOf(view, 0).text + QuestionOf(view, 1).text + QuestionOf(view, 2).text !=
+            firstPaper);
 }
 
 void TestExamView::aPaperTakesFortyDrawsWithFixedBackground()
@@ -286,17 +287,15 @@ void TestExamView::aPaperTakesFortyDrawsWithFixedBackground()
     env.settings.autoSet = 0;
     CVemoraView view{env.settings};
     SetUpView(view);
-    for (const auto deal :
-         {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength, &CVemoraView::OnExamArea,
-          &CVemoraView::OnExamVolume, &CVemoraView::OnExamWeight}) {
-        CrtSrand(2024);
+    for (const PaperKindRow& kind : PaperKinds()) {
+        ProgramRandom().Seed(2024);
         for (int i = 0; i < 40; ++i)
-            CrtRand();
-        const int expectedNext = CrtRand();
+            ProgramRandom().Next();
+        const int expectedNext = ProgramRandom().Next();
 
-        CrtSrand(2024);
-        (view.*deal)();
-        QCOMPARE(CrtRand(), expectedNext);
+        ProgramRandom().Seed(2024);
+        view.DealExam(kind.type);
+        QCOMPARE(ProgramRandom().Next(), expectedNext);
     }
 }
 
@@ -307,16 +306,15 @@ void TestExamView::boxesAreBoundInOrderWithoutGaps()
     SetUpView(view);
     int threeBoxQuestions = 0;
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        CrtSrand(seed);
-        view.OnExamCurrency();
+        ProgramRandom().Seed(seed);
+        view.DealExam(ExamType::Currency);
         int expectedFirst = 0;
         for (int i = 0; i < kQuestionsPerPaper; ++i) {
-            const QuestionSlot& s = view.slot(i);
-            const int marks = int(s.text.count(QLatin1Char('?')));
-            QCOMPARE(s.answerCount, marks);
+            const int marks = int(QuestionOf(view, i).text.count(QLatin1Char('?')));
+            QCOMPARE(QuestionOf(view, i).boxCount, marks);
             for (int k = 0; k < 3; ++k) {
                 CMyEdit* expected = k < marks ? &view.box(expectedFirst + k) : nullptr;
-                QCOMPARE(s.answerBox[std::size_t(k)], expected);
+                QCOMPARE(view.answerBox(i, k), expected);
             }
             threeBoxQuestions += marks == 3 ? 1 : 0;
             expectedFirst += marks;
@@ -326,9 +324,9 @@ void TestExamView::boxesAreBoundInOrderWithoutGaps()
     }
     QVERIFY(threeBoxQuestions > 0);
 
-    view.OnExamWeight();
+    view.DealExam(ExamType::Weight);
     for (int i = 0; i < kQuestionsPerPaper; ++i)
-        QCOMPARE(view.slot(i).answerBox[0], &view.box(i));
+        QCOMPARE(view.answerBox(i, 0), &view.box(i));
 }
 
 void TestExamView::menuScreenStaysAsLargeAsTheView()
@@ -341,7 +339,7 @@ void TestExamView::menuScreenStaysAsLargeAsTheView()
         view.resize(size);
         QCOMPARE(view.menuScreen().geometry(), QRect(QPoint(0, 0), size));
     }
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
     view.resize(1100, 800);
     view.BackToMenu();
     QCOMPARE(view.menuScreen().geometry(), view.rect());

@@ -121,7 +121,7 @@ namespace {
 int FirstThreeBoxSlot(const CVemoraView& view)
 {
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        if (view.slot(i).answerCount == 3)
+        if (QuestionOf(view, i).boxCount == 3)
             return i;
     }
     return -1;
@@ -139,20 +139,18 @@ void TestGrading::fullMarksAndOneWrongAnswer()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    for (const auto deal :
-         {&CVemoraView::OnExamCurrency, &CVemoraView::OnExamLength, &CVemoraView::OnExamArea,
-          &CVemoraView::OnExamVolume, &CVemoraView::OnExamWeight}) {
-        (view.*deal)();
+    for (const PaperKindRow& kind : PaperKinds()) {
+        view.DealExam(kind.type);
         AnswerAll(view);
         view.HandIn();
-        QCOMPARE(view.score(), 100);
-        QVERIFY(!view.answering());
+        QCOMPARE(view.session().score(), 100);
+        QVERIFY(!view.session().answering());
 
-        view.slot(4).answerBox[0]->setText(QStringLiteral("99999"));
+        view.answerBox(4, 0)->setText(QStringLiteral("99999"));
         view.HandIn();
-        QCOMPARE(view.score(), 95);
-        QCOMPARE(view.slot(4).isWrong, 1);
-        QCOMPARE(view.slot(5).isWrong, 0);
+        QCOMPARE(view.session().score(), 95);
+        QVERIFY(MarkedWrong(view, 4));
+        QVERIFY(!MarkedWrong(view, 5));
     }
 }
 
@@ -161,25 +159,25 @@ void TestGrading::threeBoxQuestionNeedsAllThreeAndGivesFive()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    CrtSrand(1);
+    ProgramRandom().Seed(1);
     int slot = -1;
     for (int attempt = 0; attempt < 20 && slot < 0; ++attempt) {
-        view.OnExamCurrency();
+        view.DealExam(ExamType::Currency);
         slot = FirstThreeBoxSlot(view);
     }
     QVERIFY(slot >= 0);
     AnswerAll(view);
     for (int k = 0; k < 3; ++k) {
-        CMyEdit* edit = view.slot(slot).answerBox[std::size_t(k)];
+        CMyEdit* edit = view.answerBox(slot, k);
         const QString right = edit->text();
         edit->setText(QStringLiteral("9.5"));
         view.HandIn();
-        QCOMPARE(view.score(), 95);
-        QCOMPARE(view.slot(slot).isWrong, 1);
+        QCOMPARE(view.session().score(), 95);
+        QVERIFY(MarkedWrong(view, slot));
         edit->setText(right);
     }
     view.HandIn();
-    QCOMPARE(view.score(), 100);
+    QCOMPARE(view.session().score(), 100);
 }
 
 void TestGrading::handingInAgainGradesAfresh()
@@ -187,27 +185,27 @@ void TestGrading::handingInAgainGradesAfresh()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    CrtSrand(4);
-    view.OnExamArea();
+    ProgramRandom().Seed(4);
+    view.DealExam(ExamType::Area);
     for (int i = 0; i < 10; ++i)
         AnswerSlot(view, i);
     view.HandIn();
-    const int first = view.score();
+    const int first = view.session().score();
     // Ten right answers; of the ten empty slots only a question whose answer is 0 would
     // count, and this paper has none.
     for (int i = 10; i < kQuestionsPerPaper; ++i)
-        QVERIFY(view.slot(i).answer[0] != 0.0);
+        QVERIFY(QuestionOf(view, i).answer[0] != 0.0);
     QCOMPARE(first, 50);
     view.HandIn();
-    QCOMPARE(view.score(), first);
+    QCOMPARE(view.session().score(), first);
 
     int wrong = 10;
-    while (view.slot(wrong).isWrong == 0)
+    while (!MarkedWrong(view, wrong))
         ++wrong;
     AnswerSlot(view, wrong);
     view.HandIn();
-    QCOMPARE(view.score(), first + 5);
-    QCOMPARE(view.slot(wrong).isWrong, 0);
+    QCOMPARE(view.session().score(), first + 5);
+    QVERIFY(!MarkedWrong(view, wrong));
 }
 
 void TestGrading::emptyPaperScoresOnlyAllZeroQuestions()
@@ -216,18 +214,18 @@ void TestGrading::emptyPaperScoresOnlyAllZeroQuestions()
     CVemoraView view{env.settings};
     SetUpView(view);
     for (unsigned seed = 1; seed <= 30; ++seed) {
-        CrtSrand(seed);
-        view.OnExamCurrency();
+        ProgramRandom().Seed(seed);
+        view.DealExam(ExamType::Currency);
         int allZero = 0;
         for (int i = 0; i < kQuestionsPerPaper; ++i) {
-            const QuestionSlot& s = view.slot(i);
+            const Question& q = QuestionOf(view, i);
             bool zero = true;
-            for (int k = 0; k < s.answerCount; ++k)
-                zero = zero && s.answer[std::size_t(k)] == 0.0;
+            for (int k = 0; k < q.boxCount; ++k)
+                zero = zero && q.answer[std::size_t(k)] == 0.0;
             allZero += zero ? 1 : 0;
         }
         view.HandIn();
-        QCOMPARE(view.score(), 5 * allZero);
+        QCOMPARE(view.session().score(), 5 * allZero);
     }
 }
 
@@ -237,7 +235,7 @@ void TestGrading::boxesAndButtonsStayUsableAfterHandIn()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     view.HandIn();
     QVERIFY(view.box(0).isVisible());
     QVERIFY(view.box(0).isEnabled() && !view.box(0).isReadOnly());
@@ -252,32 +250,32 @@ void TestGrading::countdownHandsInOnceAtZero()
     env.settings.timerMinutes = 10;
     CVemoraView view{env.settings};
     SetUpView(view);
-    CrtSrand(6);
-    view.OnExamWeight();
+    ProgramRandom().Seed(6);
+    view.DealExam(ExamType::Weight);
     AnswerSlot(view, 0);
 
     for (int tick = 0; tick < 599; ++tick)
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
-    QVERIFY(view.answering());
-    QCOMPARE(view.secondsLeft(), 1);
+    QVERIFY(view.session().answering());
+    QCOMPARE(view.session().secondsLeft(), 1);
     QVERIFY(env.messages.empty());
 
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
 
-    QVERIFY(!view.answering());
-    QVERIFY(!view.isCountdownRunning());
-    QCOMPARE(view.secondsLeft(), 0);
+    QVERIFY(!view.session().answering());
+    QVERIFY(!view.session().countdownRunning());
+    QCOMPARE(view.session().secondsLeft(), 0);
     // The one answer typed is marked; the empty boxes are wrong, none of their answers
     // being 0 on this paper.
     for (int i = 1; i < kQuestionsPerPaper; ++i)
-        QVERIFY(view.slot(i).answer[0] != 0.0);
-    QCOMPARE(view.score(), 5);
+        QVERIFY(QuestionOf(view, i).answer[0] != 0.0);
+    QCOMPARE(view.session().score(), 5);
     QCOMPARE(env.messages.size(), std::size_t(1));
     QCOMPARE(env.messages[0].text, QStringLiteral("答题时间到了！"));
     QCOMPARE(env.messages[0].caption, QStringLiteral("Quorvale"));
 
     view.OnTimer(4711); // some other timer: nothing of the countdown's
-    QCOMPARE(view.secondsLeft(), 0);
+    QCOMPARE(view.session().secondsLeft(), 0);
     QCOMPARE(env.messages.size(), std::size_t(1));
 }
 
@@ -286,14 +284,14 @@ void TestGrading::handInStopsTheCountdownWhereItStood()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     for (int tick = 0; tick < 61; ++tick)
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     view.HandIn();
-    QVERIFY(!view.isCountdownRunning());
-    QCOMPARE(view.secondsLeft(), 539);
+    QVERIFY(!view.session().countdownRunning());
+    QCOMPARE(view.session().secondsLeft(), 539);
     view.HandIn(); // a second hand-in does not restart it
-    QVERIFY(!view.isCountdownRunning());
+    QVERIFY(!view.session().countdownRunning());
     QVERIFY(env.messages.empty());
 }
 
@@ -320,13 +318,13 @@ void TestGrading::countdownNeverOverflows()
     env.settings.timerMinutes = minutes;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamVolume();
-    QCOMPARE(view.secondsLeft(), seconds);
-    QVERIFY(view.isCountdownRunning());
+    view.DealExam(ExamType::Volume);
+    QCOMPARE(view.session().secondsLeft(), seconds);
+    QVERIFY(view.session().countdownRunning());
 
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
-    QCOMPARE(view.secondsLeft(), seconds - 1);
-    QVERIFY(view.answering());
+    QCOMPARE(view.session().secondsLeft(), seconds - 1);
+    QVERIFY(view.session().answering());
     QVERIFY(env.messages.empty());
 }
 

@@ -337,11 +337,12 @@ void TestHistory::bookEntryAndExit()
         fresh(QStringLiteral("book-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag())))));
     const Paper ordinary = SeededPaper(ExamType::Volume, 11);
     const Question watched = ordinary.questions[0];
+    CrtRandom random(12);
     qint64 paperId = 0;
     int day = 1;
     for (const Step& step : steps) {
-        Paper paper =
-            step.practice ? BuildPracticePaper({watched}) : SeededPaper(ExamType::Volume, 11);
+        Paper paper = step.practice ? BuildPracticePaper({watched}, random)
+                                    : SeededPaper(ExamType::Volume, 11);
         const std::set<int> wrong = step.wrong ? std::set<int>{0} : std::set<int>{};
         QVERIFY(store.Record(MadeHandIn(paper, wrong, Day(day++), step.number), &paperId));
     }
@@ -389,8 +390,8 @@ void TestHistory::practicePaperHoldsTheBookMostRecentFirst()
     std::vector<Question> book;
     for (const BookEntry& e : store.Book(QStringLiteral("小明"), kQuestionsPerPaper))
         book.push_back(e.question);
-    CrtSrand(5);
-    const Paper practice = BuildPracticePaper(book);
+    CrtRandom random(5);
+    const Paper practice = BuildPracticePaper(book, random);
     QCOMPARE(practice.title(), QStringLiteral("错题练习"));
     const int fromBook = std::min(missed, kQuestionsPerPaper);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {

@@ -29,7 +29,7 @@ void AnswerAllBut(CVemoraView& view, const std::set<int>& wrong)
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         AnswerSlot(view, i);
         if (wrong.count(i) != 0)
-            view.slot(i).answerBox[0]->setText(QStringLiteral("99999"));
+            view.answerBox(i, 0)->setText(QStringLiteral("99999"));
     }
 }
 
@@ -89,10 +89,10 @@ void TestHistoryWindow::everyHandInIsRecorded()
     f.env.settings.isTimer = how == u"time" ? 1 : 0;
     f.env.settings.timerMinutes = 1;
     CVemoraView& view = f.view();
-    CrtSrand(3);
-    view.OnExamLength();
+    ProgramRandom().Seed(3);
+    view.DealExam(ExamType::Length);
     AnswerAllBut(view, {4});
-    const TypedAnswers typed = view.typedAnswers();
+    const TypedAnswers typed = view.session().typed();
     if (how == u"button") {
         QTest::mouseClick(view.handInButton(), Qt::LeftButton);
     } else if (how == u"keyboard") {
@@ -102,7 +102,7 @@ void TestHistoryWindow::everyHandInIsRecorded()
         for (int s = 0; s < 60; ++s)
             view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     }
-    QVERIFY(view.marking().has_value());
+    QVERIFY(view.session().marking().has_value());
     HistoryStore& store = StoreOf(f);
     const std::vector<PaperRow> rows = store.PaperRows(CurrentPupil());
     QCOMPARE(rows.size(), 1u);
@@ -112,7 +112,7 @@ void TestHistoryWindow::everyHandInIsRecorded()
     const std::optional<StoredPaper> paper = store.LoadPaper(rows[0].paperId);
     QVERIFY(paper);
     QCOMPARE(paper->pupil, ComputerUserName()); // no name set: the account's
-    QCOMPARE(paper->paper.questions[4].text, view.paper().questions[4].text);
+    QCOMPARE(paper->paper.questions[4].text, view.session().paper().questions[4].text);
     QCOMPARE(paper->handIns.size(), 1u);
     QCOMPARE(paper->handIns[0].typed, typed);
     QVERIFY(!paper->handIns[0].boxRight[4][0]);
@@ -139,8 +139,8 @@ void TestHistoryWindow::aScoreAfterTheCorrectionsSaysSo()
     QVERIFY(f.active());
     f.env.settings.isTimer = 0;
     CVemoraView& view = f.view();
-    CrtSrand(9);
-    view.OnExamArea();
+    ProgramRandom().Seed(9);
+    view.DealExam(ExamType::Area);
     AnswerAllBut(view, {0, 7});
     view.HandIn();
     QVERIFY(!view.renderer().scoreAfterCorrections());
@@ -149,7 +149,7 @@ void TestHistoryWindow::aScoreAfterTheCorrectionsSaysSo()
         view.ShowCorrections(true);
     AnswerAllBut(view, {}); // the right values copied in
     view.HandIn();
-    QCOMPARE(view.score(), 100);
+    QCOMPARE(view.session().score(), 100);
     QCOMPARE(view.renderer().scoreAfterCorrections(), showCorrections);
     QCOMPARE(InkBeforeScore(view) > 50, showCorrections);
 
@@ -172,42 +172,42 @@ void TestHistoryWindow::practicePaperStartsWithTheMissedQuestions()
     QAction* practice = f.examItem(QStringLiteral("错题练习(&W)"));
     QVERIFY(practice != nullptr);
     QVERIFY(!f.frame.history()->PracticeAvailable());
-    CrtSrand(21);
-    view.OnExamVolume();
-    const Paper missedOn = view.paper();
+    ProgramRandom().Seed(21);
+    view.DealExam(ExamType::Volume);
+    const Paper missedOn = view.session().paper();
     AnswerAllBut(view, {3, 12});
     view.HandIn();
     QVERIFY(f.frame.history()->PracticeAvailable());
 
     practice->trigger();
-    QCOMPARE(view.title(), QStringLiteral("错题练习"));
-    QCOMPARE(view.paper().questions[0].text, missedOn.questions[3].text);
-    QCOMPARE(view.paper().questions[1].text, missedOn.questions[12].text);
+    QCOMPARE(view.session().title(), QStringLiteral("错题练习"));
+    QCOMPARE(view.session().paper().questions[0].text, missedOn.questions[3].text);
+    QCOMPARE(view.session().paper().questions[1].text, missedOn.questions[12].text);
     for (int i = 2; i < kQuestionsPerPaper; ++i)
-        QCOMPARE(view.paper().questions[std::size_t(i)].type, ExamType::Volume);
+        QCOMPARE(view.session().paper().questions[std::size_t(i)].type, ExamType::Volume);
 
     // Marked exactly as the same questions on an ordinary paper.
-    const Paper practicePaper = view.paper();
+    const Paper practicePaper = view.session().paper();
     AnswerAllBut(view, {1, 5});
-    const TypedAnswers typed = view.typedAnswers();
+    const TypedAnswers typed = view.session().typed();
     view.HandIn();
-    const Marking onPractice = *view.marking();
+    const Marking onPractice = *view.session().marking();
     Paper ordinary = practicePaper;
     ordinary.customTitle.clear();
     view.ShowPaper(ordinary);
     for (int i = 0; i < kQuestionsPerPaper; ++i)
         for (int k = 0; k < 3; ++k)
-            if (CMyEdit* box = view.slot(i).answerBox[std::size_t(k)])
+            if (CMyEdit* box = view.answerBox(i, k))
                 box->setText(typed[std::size_t(i)][std::size_t(k)]);
     view.HandIn();
-    QCOMPARE(view.marking()->boxRight, onPractice.boxRight);
-    QCOMPARE(view.marking()->score, onPractice.score);
-    QCOMPARE(view.marking()->corrections, onPractice.corrections);
+    QCOMPARE(view.session().marking()->boxRight, onPractice.boxRight);
+    QCOMPARE(view.session().marking()->score, onPractice.score);
+    QCOMPARE(view.session().marking()->corrections, onPractice.corrections);
 
     // "发卷" on a practice paper deals a practice paper again.
     view.ShowPaper(practicePaper);
     QTest::mouseClick(view.dealButton(), Qt::LeftButton);
-    QCOMPARE(view.title(), QStringLiteral("错题练习"));
+    QCOMPARE(view.session().title(), QStringLiteral("错题练习"));
     const std::vector<PaperRow> rows = StoreOf(f).PaperRows(CurrentPupil());
     QVERIFY(rows.size() >= 2);
     QCOMPARE(rows[1].kind, kPracticeKind);
@@ -483,8 +483,8 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
     QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
 
-    CrtSrand(2);
-    f.view().OnExamWeight();
+    ProgramRandom().Seed(2);
+    f.view().DealExam(ExamType::Weight);
     f.view().HandIn();
     QCOMPARE(StoreOf(f).Pupils(), QStringList{QStringLiteral("王小明")});
     StorePupilName(QString());

@@ -17,8 +17,8 @@ enum class Deal
 void DealPaperWithMoneyQuestion(CVemoraView& view)
 {
     for (unsigned seed = 1;; ++seed) {
-        CrtSrand(seed);
-        view.OnExamCurrency();
+        ProgramRandom().Seed(seed);
+        view.DealExam(ExamType::Currency);
         if (MoneySlot(view) >= 0)
             return;
     }
@@ -68,7 +68,7 @@ void TestKeyboard::firstBoxHasTheFocusAfterEachWayOfDealing()
     QVERIFY(f.active());
     CVemoraView& view = f.view();
     if (way >= Deal::DealButtonClicked) {
-        view.OnExamWeight(); // a paper to deal again, with the focus elsewhere
+        view.DealExam(ExamType::Weight); // a paper to deal again, with the focus elsewhere
         view.box(19).setFocus();
         QTest::keyClicks(Focused(), QStringLiteral("5"));
     }
@@ -96,9 +96,9 @@ void TestKeyboard::firstBoxHasTheFocusAfterEachWayOfDealing()
 
     QVERIFY(!view.menuScreen().isVisible());
     QVERIFY(view.box(19).text().isEmpty()); // a fresh paper
-    QCOMPARE(Focused(), view.slot(0).answerBox[0]);
+    QCOMPARE(Focused(), view.answerBox(0, 0));
     QTest::keyClicks(Focused(), QStringLiteral("12"));
-    QCOMPARE(view.slot(0).answerBox[0]->text(), QStringLiteral("12"));
+    QCOMPARE(view.answerBox(0, 0)->text(), QStringLiteral("12"));
 }
 
 void TestKeyboard::keysWalkTheBoxesThenTheButtons_data()
@@ -144,9 +144,9 @@ void TestKeyboard::keysWalkTheBoxesThenTheButtons()
         visited << Focused();
     }
     QCOMPARE(visited, expected);
-    QVERIFY(view.answering()); // passing the buttons pressed none of them
+    QVERIFY(view.session().answering()); // passing the buttons pressed none of them
     QVERIFY(!view.menuScreen().isVisible());
-    QCOMPARE(view.title(), QStringLiteral("货币单位换算评测题"));
+    QCOMPARE(view.session().title(), QStringLiteral("货币单位换算评测题"));
 }
 
 void TestKeyboard::enterOrSpacePressesAFocusedButton_data()
@@ -168,7 +168,7 @@ void TestKeyboard::enterOrSpacePressesAFocusedButton()
     FrameFixture f;
     QVERIFY(f.active());
     CVemoraView& view = f.view();
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
     AnswerSlot(view, 0);
     QPushButton* button = nullptr;
     for (QPushButton* candidate : {view.handInButton(), view.backButton(), view.dealButton()})
@@ -178,14 +178,14 @@ void TestKeyboard::enterOrSpacePressesAFocusedButton()
 
     QTest::keyClick(Focused(), Qt::Key(key));
 
-    const bool handedIn = !view.answering();
+    const bool handedIn = !view.session().answering();
     const bool backAtTheMenu = view.menuScreen().isVisible();
     const bool dealtAgain = view.box(0).text().isEmpty() && !backAtTheMenu;
     QCOMPARE(handedIn, button == view.handInButton());
     QCOMPARE(backAtTheMenu, button == view.backButton());
     QCOMPARE(dealtAgain, button == view.dealButton());
     if (handedIn)
-        QCOMPARE(view.score(), 5);
+        QCOMPARE(view.session().score(), 5);
 }
 
 void TestKeyboard::aHeldEnterPressesNoButton()
@@ -194,13 +194,13 @@ void TestKeyboard::aHeldEnterPressesNoButton()
     FrameFixture f;
     QVERIFY(f.active());
     CVemoraView& view = f.view();
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     view.handInButton()->setFocus();
 
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QApplication::sendEvent(view.handInButton(), &repeat);
 
-    QVERIFY(view.answering());
+    QVERIFY(view.session().answering());
     QCOMPARE(Focused(), view.handInButton());
 }
 
@@ -212,9 +212,8 @@ void TestKeyboard::boxesAndButtonsHaveTheirOwnNames()
 
     QStringList names;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = view.slot(i);
-        for (int k = 0; k < s.answerCount; ++k) {
-            const QString name = NameOf(s.answerBox[std::size_t(k)]);
+        for (int k = 0; k < QuestionOf(view, i).boxCount; ++k) {
+            const QString name = NameOf(view.answerBox(i, k));
             QCOMPARE(name, QStringLiteral("第%1题 第%2空").arg(i + 1).arg(k + 1));
             names << name;
         }

@@ -167,7 +167,7 @@ void TestMenuScreen::clickOnTheViewsMenuScreenStartsThePaper()
     view.show();
     QTest::mouseClick(&view.menuScreen(), Qt::LeftButton, {}, QPoint(699, 487));
     QCoreApplication::processEvents();
-    QCOMPARE(view.examType(), ExamType::Weight);
+    QCOMPARE(view.session().paper().type, ExamType::Weight);
     QVERIFY(!view.menuScreen().isVisible());
     QVERIFY(view.handInButton()->isVisible());
 

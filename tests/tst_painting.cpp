@@ -62,7 +62,7 @@ void TestPainting::plainBackgroundWithBlackFrame()
     env.settings.isTimer = 0;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     const QImage image = RenderedPaper(view);
     const int w = image.width();
     const int h = image.height();
@@ -91,7 +91,7 @@ void TestPainting::questionLinesStartAtTheirCells()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamWeight(); // short lines: the left column never reaches the right one
+    view.DealExam(ExamType::Weight); // short lines: the left column never reaches the right one
     const QImage image = RenderedPaper(view);
 
     // Nothing dark just left of or above the cell; the text begins right at it.
@@ -101,7 +101,7 @@ void TestPainting::questionLinesStartAtTheirCells()
                               .arg(slot)
                               .arg(ink.x())
                               .arg(ink.y())
-                              .arg(view.slot(slot).text);
+                              .arg(QuestionOf(view, slot).text);
     QVERIFY2(ink.x() >= cell.x() && ink.x() <= cell.x() + 6, qPrintable(where));
     QVERIFY2(ink.y() >= cell.y() && ink.y() <= cell.y() + 10, qPrintable(where));
 }
@@ -111,7 +111,7 @@ void TestPainting::wrongQuestionsAreRedAfterHandInOnly()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
     for (int i = 0; i < kQuestionsPerPaper; i += 2)
         AnswerSlot(view, i); // even slots right, odd slots empty and so wrong
 
@@ -120,7 +120,7 @@ void TestPainting::wrongQuestionsAreRedAfterHandInOnly()
     QCOMPARE(CountPixelsNear(before, QRect(700, 50, 250, 80), kRed, 30), 0);
 
     view.HandIn();
-    QCOMPARE(view.score(), 50);
+    QCOMPARE(view.session().score(), 50);
     const QImage after = RenderedPaper(view);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const int red = CountPixelsNear(after, SlotBand(i), kRed, 30);
@@ -159,11 +159,11 @@ void TestPainting::sentenceByScore()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamWeight();
+    view.DealExam(ExamType::Weight);
     for (int i = 0; i < score / 5; ++i)
         AnswerSlot(view, i);
     view.HandIn();
-    QCOMPARE(view.score(), score);
+    QCOMPARE(view.session().score(), score);
 
     const QImage image = RenderedPaper(view);
     const QRect line(360, 620, 620, 50);
@@ -201,7 +201,7 @@ void TestPainting::countdownDrawnOnlyWithTheLimitOn()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamCurrency();
+    view.DealExam(ExamType::Currency);
     const QRect countdownArea(5, 5, 200, 40);
 
     env.settings.isTimer = 1;
@@ -243,7 +243,7 @@ void TestPainting::countdownLooksLikePlainText()
     env.settings.timerMinutes = minutes;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     for (int i = 0; i < ticks; ++i)
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     const QImage image = RenderedPaper(view);
@@ -257,7 +257,7 @@ void TestPainting::countdownLooksLikePlainText()
         painter.setPen(QColor(kCountdownRed));
         const int baseline = 10 - area.top() + painter.fontMetrics().ascent();
         painter.drawText(10 - area.left(), baseline, QStringLiteral("剩余倒计时 "));
-        painter.drawText(100 - area.left(), baseline, CountdownText(view.secondsLeft()));
+        painter.drawText(100 - area.left(), baseline, CountdownText(view.session().secondsLeft()));
     }
     QApplication::setFont(systemFont);
     QCOMPARE(image.copy(area), expected);
@@ -316,14 +316,13 @@ void TestPainting::boundBoxesSitOnTheirBlanks()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    CrtSrand(3);
-    view.OnExamCurrency();
+    ProgramRandom().Seed(3);
+    view.DealExam(ExamType::Currency);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = view.slot(i);
         const QPoint cell = SlotOrigin(i);
         int previousLeft = cell.x();
-        for (int k = 0; k < s.answerCount; ++k) {
-            const CMyEdit* edit = s.answerBox[std::size_t(k)];
+        for (int k = 0; k < QuestionOf(view, i).boxCount; ++k) {
+            const CMyEdit* edit = view.answerBox(i, k);
             QVERIFY(edit->isVisible());
             QCOMPARE(edit->y(), cell.y() + 1);
             QCOMPARE(edit->height(), 26);
@@ -372,16 +371,16 @@ void TestPainting::questionLinesLookLikePlainText()
     env.settings.isTimer = 0;
     CVemoraView view{env.settings};
     SetUpView(view);
-    CrtSrand(seed);
+    ProgramRandom().Seed(seed);
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
     QCoreApplication::processEvents();
     const QImage image = RenderedPaper(view);
 
     const QFont font = MakeFont(kFaceSong, 26);
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
-        const QuestionSlot& s = view.slot(i);
-        QString text = s.text;
-        text.replace(QLatin1Char('?'), QString(s.answerCount == 1 ? 7 : 5, QLatin1Char(' ')));
+        const Question& q = QuestionOf(view, i);
+        QString text = q.text;
+        text.replace(QLatin1Char('?'), QString(q.boxCount == 1 ? 7 : 5, QLatin1Char(' ')));
         const QRect band = SlotBand(i);
         QImage expected(band.size(), QImage::Format_RGB32);
         expected.fill(kPlainBackground);
@@ -392,7 +391,7 @@ void TestPainting::questionLinesLookLikePlainText()
             const QPoint cell = SlotOrigin(i) - band.topLeft();
             painter.drawText(cell.x(), cell.y() + painter.fontMetrics().ascent(), text);
         }
-        QVERIFY2(image.copy(band) == expected, qPrintable(s.text));
+        QVERIFY2(image.copy(band) == expected, qPrintable(q.text));
     }
 }
 
@@ -449,7 +448,7 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    CrtSrand(5);
+    ProgramRandom().Seed(5);
 
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
     QVERIFY(Settled(view));
@@ -457,10 +456,10 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
     QVERIFY(KeptMatchesFresh(view));
 
     // Typing into a box: the paper beneath it is copied, never drawn anew.
-    CMyEdit& first = *view.slot(0).answerBox[0];
+    CMyEdit& first = *view.answerBox(0, 0);
     first.setFocus();
     QTest::keyClicks(&first, QStringLiteral("12.5"));
-    view.slot(1).answerBox[0]->setFocus();
+    view.answerBox(1, 0)->setFocus();
     QVERIFY(Settled(view));
     QVERIFY(KeptMatchesFresh(view));
 
@@ -507,8 +506,8 @@ void TestPainting::clippedRenderDrawsTheSamePixels()
     ExamEnvironment env;
     CVemoraView view{env.settings};
     SetUpView(view);
-    CrtSrand(9);
-    view.OnExamCurrency();
+    ProgramRandom().Seed(9);
+    view.DealExam(ExamType::Currency);
     for (int i = 0; i < kQuestionsPerPaper; i += 3)
         AnswerSlot(view, i);
     view.HandIn();
@@ -532,19 +531,19 @@ void TestPainting::typingTicksAndHandInRepaintWithoutANewImage()
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
     QVERIFY(Settled(view));
     const uchar* const bits = view.keptPaper().image().constBits();
     QVERIFY(bits != nullptr);
 
-    CMyEdit& edit = *view.slot(0).answerBox[0];
+    CMyEdit& edit = *view.answerBox(0, 0);
     edit.setFocus();
     QTest::keyClicks(&edit, QStringLiteral("3"));
     view.OnTimer(CVemoraView::IDT_COUNTDOWN);
     view.repaint(CVemoraView::kCountdownRect);
     view.handInButton()->click();
     view.repaint();
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
     QVERIFY(Settled(view));
     QCOMPARE(view.keptPaper().image().constBits(), bits);
 

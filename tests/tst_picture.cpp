@@ -335,7 +335,7 @@ void TestPicture::fixedPictureShowsOnThePaper()
     env.settings.picIndex = 3;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamArea();
+    view.DealExam(ExamType::Area);
 
     const QImage file(env.backgroundPath(QStringLiteral("3")), "JPEG");
     QCOMPARE(file.size(), QSize(1024, 768));
@@ -343,7 +343,7 @@ void TestPicture::fixedPictureShowsOnThePaper()
         const QImage shown = RenderedPaper(view);
         for (const QPoint& at : kBackgroundSpots)
             QCOMPARE(shown.pixel(at), file.pixel(at)); // drawn at its own size: a plain copy
-        view.OnExamVolume();
+        view.DealExam(ExamType::Volume);
     }
     QCOMPARE(env.settings.picIndex, 3);
     QVERIFY(env.messages.empty());
@@ -358,7 +358,7 @@ void TestPicture::rotationNeverShowsTheSamePictureTwice()
     SetUpView(view);
     // The view seeds with the clock; a fixed seed makes the run the same every time, and
     // enough papers reach all ten pictures whatever the seed.
-    CrtSrand(1);
+    ProgramRandom().Seed(1);
 
     int previous = -1;
     std::set<int> seen;
@@ -382,7 +382,7 @@ void TestPicture::noPictureWithANegativeIndex()
     env.settings.picIndex = -1;
     CVemoraView view{env.settings};
     SetUpView(view);
-    view.OnExamLength();
+    view.DealExam(ExamType::Length);
     QVERIFY(!view.picture().HasPicture());
     QCOMPARE(RenderedPaper(view).pixel(kBackgroundSpots[0]), kPlainBackground);
     QVERIFY(env.messages.empty());
@@ -401,7 +401,7 @@ void TestPicture::missingFolderShowsBoxesAndGoesOn()
     QVERIFY(env.messages[1].text.contains(
         QStringLiteral("/background/%1.jpg").arg(env.settings.picIndex)));
 
-    view.OnExamCurrency();
+    view.DealExam(ExamType::Currency);
     QCOMPARE(env.messages.size(), std::size_t(3));
     QVERIFY(env.messages[2].text.contains(
         QStringLiteral("/background/%1.jpg").arg(env.settings.picIndex)));

@@ -39,11 +39,13 @@ void TestPlatform::cleanup()
 // The sequence every Windows C run-time gives after srand(1).
 void TestPlatform::crtRandAfterSeedOne()
 {
+    CrtRandom random; // starts as if seeded with 1
     for (int round = 0; round < 2; ++round) {
-        CrtSrand(1);
+        if (round == 1)
+            random.Seed(1); // seeding with 1 starts the same sequence again
         QList<int> draws;
         for (int i = 0; i < 5; ++i)
-            draws.append(CrtRand());
+            draws.append(random.Next());
         QCOMPARE(draws, (QList<int>{41, 18467, 6334, 26500, 19169}));
     }
 }

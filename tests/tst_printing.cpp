@@ -119,8 +119,8 @@ QStringList RightValues(const Paper& paper)
 
 Paper Dealt(ExamType type, unsigned int seed)
 {
-    CrtSrand(seed);
-    return DealPaper(type);
+    CrtRandom random(seed);
+    return DealPaper(type, random);
 }
 
 void AddKinds()
@@ -347,11 +347,11 @@ void TestPrinting::classSetKeysMatchTheirPapers()
 
 void TestPrinting::classSetLeavesThePupilsSequenceAlone()
 {
-    CrtSrand(5);
-    const int expected = CrtRand();
-    CrtSrand(5);
+    ProgramRandom().Seed(5);
+    const int expected = ProgramRandom().Next();
+    ProgramRandom().Seed(5);
     PrintCommands::DealSet({1, 1, 1, 1, 1}, 77);
-    QCOMPARE(CrtRand(), expected);
+    QCOMPARE(ProgramRandom().Next(), expected);
 }
 
 void TestPrinting::shortListPrintsOnlyItsQuestions()

@@ -150,11 +150,18 @@ void TestQuestions::papers_data()
     QTest::addColumn<ExamType>("type");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("formCount");
-    QTest::newRow("currency") << ExamType::Currency << QStringLiteral("货币单位换算评测题") << 5;
-    QTest::newRow("length") << ExamType::Length << QStringLiteral("长度单位换算评测题") << 8;
-    QTest::newRow("area") << ExamType::Area << QStringLiteral("面积单位换算评测题") << 10;
-    QTest::newRow("volume") << ExamType::Volume << QStringLiteral("体积单位换算评测题") << 10;
-    QTest::newRow("weight") << ExamType::Weight << QStringLiteral("重量单位换算评测题") << 4;
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<int>("storageKey"); // stored files rely on it
+    QTest::newRow("currency") << ExamType::Currency << QStringLiteral("货币单位换算评测题") << 5
+                              << QStringLiteral("货币单位换算") << 0;
+    QTest::newRow("length") << ExamType::Length << QStringLiteral("长度单位换算评测题") << 8
+                            << QStringLiteral("长度单位换算") << 1;
+    QTest::newRow("area") << ExamType::Area << QStringLiteral("面积单位换算评测题") << 10
+                          << QStringLiteral("面积单位换算") << 2;
+    QTest::newRow("volume") << ExamType::Volume << QStringLiteral("体积单位换算评测题") << 10
+                            << QStringLiteral("体积单位换算") << 3;
+    QTest::newRow("weight") << ExamType::Weight << QStringLiteral("重量单位换算评测题") << 4
+                            << QStringLiteral("重量单位换算") << 4;
 }
 
 // A drawn question is the built question of (first draw mod form count, second
@@ -164,26 +171,34 @@ void TestQuestions::papers()
     QFETCH(ExamType, type);
     QFETCH(QString, title);
     QFETCH(int, formCount);
+    QFETCH(QString, shortName);
+    QFETCH(int, storageKey);
     QCOMPARE(PaperTitle(type), title);
     QCOMPARE(FormCount(type), formCount);
+    QCOMPARE(QString::fromUtf16(KindOf(type).shortName), shortName);
+    QCOMPARE(QString::fromUtf16(KindOf(type).menuLabel), shortName);
+    QCOMPARE(KindOf(type).storageKey, storageKey);
+    ExamType stored{};
+    QVERIFY(KindWithStorageKey(storageKey, &stored));
+    QCOMPARE(stored, type);
 
     constexpr unsigned seed = 20240901;
     constexpr int questions = 200;
-    CrtSrand(seed);
+    CrtRandom random(seed);
     QList<Question> drawn;
     for (int i = 0; i < questions; ++i)
-        drawn.append(DrawQuestion(type));
-    const int nextDraw = CrtRand();
+        drawn.append(DrawQuestion(type, random));
+    const int nextDraw = random.Next();
 
-    CrtSrand(seed);
+    CrtRandom again(seed);
     for (int i = 0; i < questions; ++i) {
-        const int form = CrtRand() % formCount;
-        const Question built = BuildQuestion(type, form, CrtRand());
+        const int form = again.Next() % formCount;
+        const Question built = BuildQuestion(type, form, again.Next());
         QCOMPARE(drawn[i].text, built.text);
         QCOMPARE(drawn[i].boxCount, built.boxCount);
         QCOMPARE(drawn[i].answer, built.answer);
     }
-    QCOMPARE(nextDraw, CrtRand());
+    QCOMPARE(nextDraw, again.Next());
 }
 
 void TestQuestions::randomBetween_data()
@@ -201,12 +216,12 @@ void TestQuestions::randomBetween()
     QFETCH(int, high);
     QFETCH(int, low);
     for (unsigned seed : {1u, 2u, 99u, 123456u}) {
-        CrtSrand(seed);
-        const int between = RandomBetween(high, low);
-        const int nextDraw = CrtRand();
-        CrtSrand(seed);
-        QCOMPARE(between, low + CrtRand() % (high - low + 1));
-        QCOMPARE(nextDraw, CrtRand());
+        CrtRandom random(seed);
+        const int between = RandomBetween(high, low, random);
+        const int nextDraw = random.Next();
+        CrtRandom again(seed);
+        QCOMPARE(between, low + again.Next() % (high - low + 1));
+        QCOMPARE(nextDraw, again.Next());
     }
 }
 

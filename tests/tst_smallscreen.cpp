@@ -170,7 +170,7 @@ void TestSmallScreen::clicksReachTheView()
     CVemoraView& view = f.view();
 
     ClickInView(host, LabelCentre(view, 1));
-    QCOMPARE(view.title(), QStringLiteral("长度单位换算评测题"));
+    QCOMPARE(view.session().title(), QStringLiteral("长度单位换算评测题"));
     QVERIFY(!view.menuScreen().isVisible());
     if (button.isEmpty())
         return;
@@ -181,7 +181,7 @@ void TestSmallScreen::clicksReachTheView()
             ClickInView(host, b->geometry().center());
     }
     QCOMPARE(view.menuScreen().isVisible(), menuScreen);
-    QCOMPARE(view.answering(), answering);
+    QCOMPARE(view.session().answering(), answering);
     const bool dealtAgain = button == QStringLiteral("发卷");
     QCOMPARE(view.box(0).text().isEmpty(), dealtAgain || menuScreen);
 }
@@ -204,7 +204,7 @@ void TestSmallScreen::keysWalkAndFillTheBoxes()
     FrameFixture f;
     QVERIFY(f.active());
     CVemoraView& view = f.view();
-    CrtSrand(3);
+    ProgramRandom().Seed(3);
     f.examItem(QStringLiteral("货币单位换算"))->trigger();
     const QList<QWidget*> boxes = BoxesInQuestionOrder(view);
     QCOMPARE(FocusInView(view), boxes.front());
@@ -231,7 +231,7 @@ void TestSmallScreen::keysWalkAndFillTheBoxes()
     // And back the other way, from the first box to "发卷".
     QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(FocusInView(view), view.dealButton());
-    QVERIFY(view.answering()); // passing the buttons pressed none of them
+    QVERIFY(view.session().answering()); // passing the buttons pressed none of them
 }
 
 void TestSmallScreen::paperIsPaintedSmaller()

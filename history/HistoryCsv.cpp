@@ -62,7 +62,7 @@ QByteArray BookCsv(const std::vector<BookEntry>& book)
                               QStringLiteral("练对次数")}};
     for (const BookEntry& entry : book)
         lines << QStringList{entry.question.text, RightValuesText(entry.question),
-                             PaperKindName(static_cast<int>(entry.question.type)),
+                             PaperKindName(KindOf(entry.question.type).storageKey),
                              DateText(entry.missedAt), QString::number(entry.rightCount)};
     return CsvFile(lines);
 }

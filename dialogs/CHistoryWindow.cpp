@@ -55,6 +55,33 @@ bool WriteCsv(const QString& path, const QList<QStringList>& lines)
     return file.commit();
 }
 
+// A curve of many thousands of papers drawn from the lowest and highest score of each of
+// a thousand stretches of them: the same shape at any width a screen has, at a fraction
+// of the cost. Shorter curves are drawn point by point.
+QList<QPointF> Thinned(const QList<QPointF>& points)
+{
+    constexpr qsizetype kBuckets = 1000;
+    if (points.size() <= 2 * kBuckets)
+        return points;
+    QList<QPointF> thinned;
+    thinned.reserve(2 * kBuckets);
+    for (qsizetype b = 0; b < kBuckets; ++b) {
+        const qsizetype from = b * points.size() / kBuckets;
+        const qsizetype to = (b + 1) * points.size() / kBuckets;
+        qsizetype low = from, high = from;
+        for (qsizetype i = from; i < to; ++i) {
+            if (points[i].y() < points[low].y())
+                low = i;
+            if (points[i].y() > points[high].y())
+                high = i;
+        }
+        thinned.append(points[std::min(low, high)]);
+        if (low != high)
+            thinned.append(points[std::max(low, high)]);
+    }
+    return thinned;
+}
+
 QDateTimeAxis* TimeAxis()
 {
     auto* axis = new QDateTimeAxis;
@@ -336,7 +363,7 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
         auto* series = new QLineSeries;
         series->setName(PaperKindName(kind));
         series->setPointsVisible(points.size() < 200);
-        series->replace(points);
+        series->replace(Thinned(points));
         m_scoreChart->addSeries(series);
         series->attachAxis(scoreTime);
         series->attachAxis(scoreAxis);
@@ -375,7 +402,7 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     m_bookChart->addAxis(bookAxis, Qt::AlignLeft);
     auto* book = new QLineSeries;
     book->setName(QStringLiteral("错题本题数"));
-    book->replace(bookPoints);
+    book->replace(Thinned(bookPoints));
     m_bookChart->addSeries(book);
     book->attachAxis(bookTime);
     book->attachAxis(bookAxis);

@@ -5,11 +5,14 @@
 //      --benchmark_report_aggregates_only=true
 
 #include "dialogs/CHistoryWindow.h"
+#include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -132,11 +135,64 @@ void BM_OpenHistoryWindow100k(benchmark::State& state)
     state.counters["rss_MB"] = double(grown) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_OpenHistoryWindow100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One of several programs writing to one history at once (run as --writer PATH COUNT
+// SEED): prints the hand-ins that had to wait, the boxes shown and what was left
+// waiting after the close.
+int RunWriter(const QString& path, int count, unsigned seed)
+{
+    int boxes = 0;
+    SetMessageBoxHandler([&boxes](const MessageBoxRequest&) { ++boxes; });
+    HistoryRecorder recorder(path);
+    CrtSrand(seed);
+    int waited = 0;
+    for (int i = 0; i < count; ++i)
+        waited += recorder.Record(MakeHandIn(i)) ? 0 : 1;
+    recorder.Close(false);
+    printf("%d %d %zu\n", waited, boxes, recorder.pendingCount());
+    return 0;
+}
+
+// Three programs writing 2,000 hand-ins each to one file, as fast as they can.
+void BM_ThreeWriters(benchmark::State& state)
+{
+    const QString path = g_dir->filePath(QStringLiteral("shared.sqlite"));
+    int waited = 0, boxes = 0, left = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < 3; ++w) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--writer"), path, QStringLiteral("2000"), QString::number(w + 1)});
+        }
+        for (auto& writer : writers) {
+            writer->waitForFinished(-1);
+            const QList<QByteArray> counts = writer->readAllStandardOutput().trimmed().split(' ');
+            if (counts.size() == 3) {
+                waited += counts[0].toInt();
+                boxes += counts[1].toInt();
+                left += counts[2].toInt();
+            }
+        }
+    }
+    HistoryStore store;
+    store.Open(path);
+    state.counters["kept"] = double(store.PaperCount(kPupil));
+    state.counters["waited"] = waited;
+    state.counters["boxes"] = boxes;
+    state.counters["left"] = left;
+}
+BENCHMARK(BM_ThreeWriters)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--writer") == 0)
+        return RunWriter(QString::fromLocal8Bit(argv[2]), atoi(argv[3]),
+                         static_cast<unsigned>(atoi(argv[4])));
     QTemporaryDir dir;
     g_dir = &dir;
     benchmark::Initialize(&argc, argv);

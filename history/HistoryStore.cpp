@@ -311,17 +311,23 @@ bool HistoryStore::FileChanged() const
 
 void HistoryStore::SetBusyTimeout(int ms)
 {
+    m_options.busyTimeoutMs = ms; // a file opened again waits as long
     if (m_open)
         Exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
 }
 
 bool HistoryStore::Migrate()
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return Fail(q.lastError());
-    const int version = q.value(0).toInt();
-    q.finish();
+    const auto readVersion = [this](int* version) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return Fail(q.lastError());
+        *version = q.value(0).toInt();
+        return true;
+    };
+    int version = 0;
+    if (!readVersion(&version))
+        return false;
     if (version == kHistorySchemaVersion)
         return true;
     if (version > kHistorySchemaVersion) {
@@ -332,8 +338,15 @@ bool HistoryStore::Migrate()
         m_fault = HistoryFault::ReadOnlyFolder;
         return false;
     }
-    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
+    // Read again under the lock: another copy of the program starting at the same
+    // moment may have brought the file up to date meanwhile.
+    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")) || !readVersion(&version))
+        return Rollback();
+    if (version >= kHistorySchemaVersion) {
+        Rollback();
+        m_fault = version == kHistorySchemaVersion ? HistoryFault::None : HistoryFault::TooNew;
+        return m_fault == HistoryFault::None;
+    }
     for (int step = version + 1; step <= kHistorySchemaVersion; ++step) {
         for (const QString& statement : HistoryMigrationStep(step)) {
             if (!Exec(statement))

@@ -149,7 +149,7 @@ QString HistoryStore::faultText() const
         reason = QStringLiteral("成绩记录文件是更新版本的程序写的");
         break;
     case HistoryFault::ReadOnlyFolder:
-        reason = QStringLiteral("存放成绩记录的文件夹是只读的，以前的成绩只能查看");
+        reason = QStringLiteral("存放成绩记录的文件夹是只读的");
         break;
     case HistoryFault::PaperGone:
         reason = QStringLiteral("这张试卷的记录已被删除");
@@ -230,10 +230,11 @@ bool HistoryStore::OpenConnection()
     // as immutable (no other program can write it there either).
     const bool lockedOut = m_fault == HistoryFault::CannotOpen ||
                            m_fault == HistoryFault::ReadOnly || m_fault == HistoryFault::Locked;
-    if (m_options.readOnly || !lockedOut || !QFileInfo(m_path).isFile() || FolderWritable(m_path))
+    if (m_options.readOnly || !lockedOut || FolderWritable(m_path))
         return false;
     m_readOnlyFolder = true;
-    if (OpenConnection(OpenMode::ReadOnly) || OpenConnection(OpenMode::Immutable)) {
+    if (QFileInfo(m_path).isFile() &&
+        (OpenConnection(OpenMode::ReadOnly) || OpenConnection(OpenMode::Immutable))) {
         m_fault = HistoryFault::ReadOnlyFolder;
         return true;
     }

@@ -36,6 +36,18 @@ void AnswerAllBut(CVemoraView& view, const std::set<int>& wrong)
     }
 }
 
+// "学生姓名" opened from the frame, the name typed and the dialog accepted.
+void SetPupilNameThroughDialog(FrameFixture& f, const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->nameBox()->setCurrentText(name);
+        dialog->okButton()->click();
+    });
+    f.frame.history()->SetPupilName();
+}
+
 // Red ink left of "分数", where "订正后" stands.
 int InkBeforeScore(const CVemoraView& view)
 {
@@ -366,13 +378,7 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     f.env.settings.isTimer = 0;
     QCOMPARE(CurrentPupil(), ComputerUserName());
     const auto programFolder = snapshot(f.env.folder());
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        dialog->nameBox()->setCurrentText(QStringLiteral("  王小明 "));
-        dialog->okButton()->click();
-    });
-    f.frame.history()->SetPupilName();
+    SetPupilNameThroughDialog(f, QStringLiteral("  王小明 "));
     QCOMPARE(CurrentPupil(), QStringLiteral("王小明"));
     QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
     QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
@@ -398,13 +404,7 @@ void TestHistoryWindow::windowFollowsThePupilAndEachHandIn()
     QCOMPARE(window->rowCount(), 1);
 
     // The name set while the window is open: the window shows that pupil, in its box.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        dialog->nameBox()->setCurrentText(QStringLiteral("王小明"));
-        dialog->okButton()->click();
-    });
-    f.frame.history()->SetPupilName();
+    SetPupilNameThroughDialog(f, QStringLiteral("王小明"));
     QCOMPARE(window->pupil(), QStringLiteral("王小明"));
     QCOMPARE(window->pupilBox()->currentText(), QStringLiteral("王小明"));
     QCOMPARE(window->rowCount(), 0);

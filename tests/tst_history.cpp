@@ -196,6 +196,11 @@ void TestHistory::migratesTheFirstLayout()
     qint64 id = 0;
     QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 3), {}, Day(5)), &id));
     QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 3u);
+    // Ids of the papers kept before the upgrade are never handed out again.
+    QVERIFY(store.DeletePupil(QStringLiteral("小明")));
+    const qint64 last = id;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 4), {}, Day(6)), &id));
+    QVERIFY2(id > last, qPrintable(QString::number(id)));
 }
 
 void TestHistory::faultsNeverLoseAPaperOrARecord_data()

@@ -481,7 +481,7 @@ void TestHistory::noHandInIsLostOrMisfiled_data()
         << QStringLiteral("deleted") << 3 << QStringLiteral("删除");
     QTest::newRow("a second copy deletes, then deals a paper of its own")
         << QStringLiteral("second copy") << 3 << QStringLiteral("删除");
-    QTest::newRow("a lock through three hand-ins, released before close")
+    QTest::newRow("a lock through three hand-ins, then released")
         << QStringLiteral("lock released") << 3 << QStringLiteral("占用");
     QTest::newRow("a lock through three hand-ins and the close")
         << QStringLiteral("lock at close") << 3 << QStringLiteral("下次启动");
@@ -546,8 +546,14 @@ void TestHistory::noHandInIsLostOrMisfiled()
     for (int i = 0; i < newPapers; ++i)
         recorder->Record(MadeHandIn(SeededPaper(ExamType::Weight, 10 + i), {}, Day(3 + i)));
 
-    if (fault == u"lock released")
+    if (fault == u"lock released") { // the retry timer's next try writes them all
+        QCOMPARE(recorder->pendingCount(), 3u);
+        QVERIFY(QFile::exists(HistoryRecorder::SparePath(path))); // a crash loses none
         QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(recorder->Retry());
+        QCOMPARE(recorder->pendingCount(), 0u);
+        QVERIFY(!QFile::exists(HistoryRecorder::SparePath(path)));
+    }
     recorder->Close(true, 0);
     recorder.reset();
     if (fault == u"lock at close") {

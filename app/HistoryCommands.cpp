@@ -9,13 +9,26 @@
 #include "platform/MessageBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 HistoryCommands::HistoryCommands(QWidget* frame, CVemoraView* view)
     : QObject(frame), m_frame(frame), m_view(view)
 {
     connect(view, &CVemoraView::handedIn, this, &HistoryCommands::Record);
     connect(view, &CVemoraView::anotherPaperWanted, this, &HistoryCommands::DealPractice);
+    // Hand-ins still waiting get one last try at close; what is left is kept for the
+    // next start and the pupil told.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_recorder != nullptr)
+            m_recorder->Close();
+    });
+    // Hand-ins a previous run could not keep are written soon after start-up, not at it.
+    if (const QString path = HistoryDatabasePath();
+        !path.isEmpty() && QFileInfo::exists(HistoryRecorder::SparePath(path)))
+        QTimer::singleShot(kSpareDelayMs, this, [this] { recorder().Store(false); });
 }
 
 HistoryCommands::~HistoryCommands() = default;
@@ -89,8 +102,10 @@ CHistoryWindow* HistoryCommands::ShowRecords()
     if (m_window == nullptr) {
         m_window = new CHistoryWindow(*store, pupil(), m_frame);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        // Stays current: each hand-in kept shows at once.
+        connect(&recorder(), &HistoryRecorder::handInKept, m_window, &CHistoryWindow::HandInKept);
     } else {
-        m_window->ShowPupil(pupil());
+        m_window->FollowPupil(pupil());
     }
     m_window->show();
     m_window->raise();
@@ -107,4 +122,6 @@ void HistoryCommands::SetPupilName()
         return;
     StorePupilName(dialog.name());
     m_pupil = CurrentPupil();
+    if (m_window != nullptr)
+        m_window->FollowPupil(m_pupil);
 }

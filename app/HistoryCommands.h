@@ -42,6 +42,7 @@ public:
     bool PracticeAvailable();
 
 private:
+    static constexpr int kSpareDelayMs = 3000;
     QWidget* m_frame;
     CVemoraView* m_view;
     std::unique_ptr<HistoryRecorder> m_recorder;

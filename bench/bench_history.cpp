@@ -1,16 +1,26 @@
-// What keeping a hand-in in the history costs, and what opening the history window
-// over ten thousand papers costs, to its first paint.
+// What keeping a hand-in in the history costs against the size of the mistake book, and
+// what opening the history window over a hundred thousand papers costs, to its first
+// paint, in time and memory.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_history --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true
 
 #include "dialogs/CHistoryWindow.h"
+#include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
@@ -29,11 +39,53 @@ HandIn MakeHandIn(int i)
     return h;
 }
 
-// A first hand-in of a whole paper, written and committed.
+// Statements run straight on the file, to fill it fast.
+void Fill(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("bench-fill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("BEGIN"));
+        for (const QString& statement : statements)
+            q.exec(statement);
+        q.exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// A first hand-in of a whole paper with one miss, written and committed, with a book of
+// state.range(0) entries already kept.
 void BM_RecordHandIn(benchmark::State& state)
 {
+    const auto entries = state.range(0);
+    const QString path = g_dir->filePath(QStringLiteral("record-%1.sqlite").arg(entries));
+    {
+        HistoryStore store;
+        store.Open(path);
+    }
+    // The book filled as many hand-ins would have filled it.
+    Fill(path, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                               " WHERE i < %1) INSERT INTO mistakes(pupil, kind, form, box_count,"
+                               " text, right1, right2, right3, missed_at) SELECT '小明', 0, 0, 1,"
+                               " 'q' || i, i, 0, 0, i FROM n")
+                    .arg(entries),
+                QStringLiteral("INSERT INTO book_counts(pupil, size) SELECT pupil, count(*) FROM"
+                               " mistakes WHERE in_book GROUP BY pupil")});
     HistoryStore store;
-    store.Open(g_dir->filePath(QStringLiteral("record.sqlite")));
+    store.Open(path);
     ProgramRandom().Seed(1);
     std::vector<HandIn> handIns;
     for (int i = 0; i < 64; ++i)
@@ -44,39 +96,103 @@ void BM_RecordHandIn(benchmark::State& state)
         if (!store.Record(handIns[next++ % handIns.size()], &id))
             state.SkipWithError("not written");
     }
+    state.counters["book"] = double(store.BookCount(kPupil));
 }
-BENCHMARK(BM_RecordHandIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordHandIn)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The window over a history of 10,000 papers: built, shown and painted once.
-void BM_OpenHistoryWindow10k(benchmark::State& state)
+// The window over a history of 100,000 papers: built, shown and painted once.
+void BM_OpenHistoryWindow100k(benchmark::State& state)
 {
     const QString path = g_dir->filePath(QStringLiteral("big.sqlite"));
     {
         HistoryStore store;
         store.Open(path);
-        if (store.PaperRows(kPupil).size() < 10000) {
-            ProgramRandom().Seed(2);
-            for (int i = 0; i < 10000; ++i) {
-                qint64 id = 0;
-                store.Record(MakeHandIn(i), &id);
+    }
+    // Papers and their first hand-ins, a correction on every tenth: what the window reads.
+    Fill(path,
+         {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                         " WHERE i < 100000) INSERT INTO papers(id, pupil, kind)"
+                         " SELECT i, '小明', i % 5 FROM n"),
+          QStringLiteral("INSERT INTO handins(paper_id, number, at, score, seconds_used,"
+                         " time_limit_on, time_limit_minutes, after_corrections)"
+                         " SELECT id, 1, 1700000000000 + id * 3600000, 60 + id % 41, 300, 0, 0, 0"
+                         " FROM papers"),
+          QStringLiteral("INSERT INTO handins(paper_id, number, at, score, seconds_used,"
+                         " time_limit_on, time_limit_minutes, after_corrections)"
+                         " SELECT id, 2, 1700000000000 + id * 3600000 + 600000, 100, 400, 0, 0, 1"
+                         " FROM papers WHERE id % 10 = 0")});
+    HistoryStore store;
+    store.Open(path);
+    qint64 grown = 0;
+    for (auto _ : state) {
+        const qint64 before = ResidentBytes();
+        CHistoryWindow window(store, kPupil);
+        window.show();
+        window.grab(); // lays out and paints the charts and the table
+        grown = std::max(grown, ResidentBytes() - before);
+        benchmark::DoNotOptimize(window.rowCount());
+    }
+    state.counters["rss_MB"] = double(grown) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_OpenHistoryWindow100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One of several programs writing to one history at once (run as --writer PATH COUNT
+// SEED): prints the hand-ins that had to wait, the boxes shown and what was left
+// waiting after the close.
+int RunWriter(const QString& path, int count, unsigned seed)
+{
+    int boxes = 0;
+    SetMessageBoxHandler([&boxes](const MessageBoxRequest&) { ++boxes; });
+    HistoryRecorder recorder(path);
+    ProgramRandom().Seed(seed);
+    int waited = 0;
+    for (int i = 0; i < count; ++i)
+        waited += recorder.Record(MakeHandIn(i)) ? 0 : 1;
+    recorder.Close(false);
+    printf("%d %d %zu\n", waited, boxes, recorder.pendingCount());
+    return 0;
+}
+
+// Three programs writing 2,000 hand-ins each to one file, as fast as they can.
+void BM_ThreeWriters(benchmark::State& state)
+{
+    const QString path = g_dir->filePath(QStringLiteral("shared.sqlite"));
+    int waited = 0, boxes = 0, left = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < 3; ++w) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--writer"), path, QStringLiteral("2000"), QString::number(w + 1)});
+        }
+        for (auto& writer : writers) {
+            writer->waitForFinished(-1);
+            const QList<QByteArray> counts = writer->readAllStandardOutput().trimmed().split(' ');
+            if (counts.size() == 3) {
+                waited += counts[0].toInt();
+                boxes += counts[1].toInt();
+                left += counts[2].toInt();
             }
         }
     }
     HistoryStore store;
     store.Open(path);
-    for (auto _ : state) {
-        CHistoryWindow window(store, kPupil);
-        window.show();
-        window.grab(); // lays out and paints the charts and the table
-        benchmark::DoNotOptimize(window.rows().size());
-    }
+    state.counters["kept"] = double(store.PaperCount(kPupil));
+    state.counters["waited"] = waited;
+    state.counters["boxes"] = boxes;
+    state.counters["left"] = left;
 }
-BENCHMARK(BM_OpenHistoryWindow10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThreeWriters)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--writer") == 0)
+        return RunWriter(QString::fromLocal8Bit(argv[2]), atoi(argv[3]),
+                         static_cast<unsigned>(atoi(argv[4])));
     QTemporaryDir dir;
     g_dir = &dir;
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include "platform/SafeFileWriter.h"
 #include "platform/SuggestedPath.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QChart>
 #include <QChartView>
@@ -50,6 +51,33 @@ bool WriteCsv(const QString& path, const QByteArray& bytes)
     return false;
 }
 
+// A curve of many thousands of papers drawn from the lowest and highest score of each of
+// a thousand stretches of them: the same shape at any width a screen has, at a fraction
+// of the cost. Shorter curves are drawn point by point.
+QList<QPointF> Thinned(const QList<QPointF>& points)
+{
+    constexpr qsizetype kBuckets = 1000;
+    if (points.size() <= 2 * kBuckets)
+        return points;
+    QList<QPointF> thinned;
+    thinned.reserve(2 * kBuckets);
+    for (qsizetype b = 0; b < kBuckets; ++b) {
+        const qsizetype from = b * points.size() / kBuckets;
+        const qsizetype to = (b + 1) * points.size() / kBuckets;
+        qsizetype low = from, high = from;
+        for (qsizetype i = from; i < to; ++i) {
+            if (points[i].y() < points[low].y())
+                low = i;
+            if (points[i].y() > points[high].y())
+                high = i;
+        }
+        thinned.append(points[std::min(low, high)]);
+        if (low != high)
+            thinned.append(points[std::max(low, high)]);
+    }
+    return thinned;
+}
+
 QDateTimeAxis* TimeAxis()
 {
     auto* axis = new QDateTimeAxis;
@@ -59,20 +87,39 @@ QDateTimeAxis* TimeAxis()
 }
 } // namespace
 
-// The table of papers, read straight from the rows: ten thousand of them cost nothing
-// until they are shown.
+// The table of papers, read from the history a page at a time as rows come into view:
+// a hundred thousand papers cost one count until they are scrolled to.
 class ScoreTableModel final : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(std::vector<PaperRow> rows)
+    void SetPupil(HistoryStore& store, const QString& pupil)
     {
         beginResetModel();
-        m_rows = std::move(rows);
+        m_store = &store;
+        m_pupil = pupil;
+        m_count = store.PaperCount(pupil);
+        m_pages.clear();
         endResetModel();
     }
-    const std::vector<PaperRow>& rows() const { return m_rows; }
+    int count() const { return m_count; }
+    // The row (loading its page); nullptr past the end.
+    const PaperRow* Row(int row) const
+    {
+        if (m_store == nullptr || row < 0 || row >= m_count)
+            return nullptr;
+        const int page = row / kPageRows;
+        auto it = m_pages.find(page);
+        if (it == m_pages.end()) {
+            if (m_pages.size() >= kCachedPages)
+                m_pages.clear(); // a long scroll: start the cache again
+            it = m_pages.emplace(page, m_store->PaperRows(m_pupil, page * kPageRows, kPageRows))
+                     .first;
+        }
+        const auto at = static_cast<std::size_t>(row % kPageRows);
+        return at < it->second.size() ? &it->second[at] : nullptr;
+    }
 
     static QStringList Headers()
     {
@@ -97,15 +144,17 @@ public:
 
     int rowCount(const QModelIndex& parent) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+        return parent.isValid() ? 0 : m_count;
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || static_cast<std::size_t>(index.row()) >= m_rows.size())
+        if (!index.isValid())
             return {};
-        if (role == Qt::DisplayRole)
-            return Cell(m_rows[static_cast<std::size_t>(index.row())], index.column());
+        if (role == Qt::DisplayRole) {
+            const PaperRow* row = Row(index.row());
+            return row != nullptr ? Cell(*row, index.column()) : QVariant();
+        }
         if (role == Qt::TextAlignmentRole && index.column() >= 2)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -118,7 +167,12 @@ public:
     }
 
 private:
-    std::vector<PaperRow> m_rows;
+    static constexpr int kPageRows = 256;
+    static constexpr std::size_t kCachedPages = 64;
+    HistoryStore* m_store = nullptr;
+    QString m_pupil;
+    int m_count = 0;
+    mutable std::map<int, std::vector<PaperRow>> m_pages;
 };
 
 CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidget* parent)
@@ -129,6 +183,10 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
 
     m_pupils = new QComboBox(this);
     m_pupils->setMinimumWidth(160);
+    // A long name is shown shortened, never widening the window off the screen.
+    m_pupils->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pupils->setMinimumContentsLength(12);
+    m_pupils->view()->setTextElideMode(Qt::ElideMiddle);
     m_pupils->setAccessibleName(QStringLiteral("学生"));
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("学生："), this));
@@ -210,9 +268,29 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
 
 CHistoryWindow::~CHistoryWindow() = default;
 
-const std::vector<PaperRow>& CHistoryWindow::rows() const
+std::vector<PaperRow> CHistoryWindow::rows() const
 {
-    return m_model->rows();
+    return m_store.PaperRows(m_pupil);
+}
+
+int CHistoryWindow::rowCount() const
+{
+    return m_model->count();
+}
+
+void CHistoryWindow::FollowPupil(const QString& pupil)
+{
+    FillPupils(pupil);
+    ShowPupil(pupil);
+}
+
+void CHistoryWindow::HandInKept(const QString& pupil)
+{
+    // A pupil new to the history joins the list; the one on show gets the new paper.
+    if (m_pupils->findText(pupil) < 0)
+        FillPupils(m_pupil);
+    if (pupil == m_pupil)
+        ShowPupil(m_pupil);
 }
 
 void CHistoryWindow::FillPupils(const QString& select)
@@ -229,11 +307,11 @@ void CHistoryWindow::FillPupils(const QString& select)
 void CHistoryWindow::ShowPupil(const QString& pupil)
 {
     m_pupil = pupil;
-    m_model->SetRows(m_store.PaperRows(pupil));
+    m_model->SetPupil(m_store, pupil);
     m_table->scrollToBottom(); // the latest papers first in view
     FillCharts(m_store.BookSizes(pupil));
     FillBook(m_store.Book(pupil));
-    m_delete->setEnabled(!m_model->rows().empty() || !m_bookModel->entries().empty());
+    m_delete->setEnabled(m_model->count() > 0 || !m_bookModel->entries().empty());
 }
 
 void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
@@ -248,9 +326,8 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     }
 
     std::map<int, QList<QPointF>> byKind;
-    for (const PaperRow& row : m_model->rows())
-        byKind[row.kind].append(
-            QPointF(static_cast<qreal>(row.firstAt.toMSecsSinceEpoch()), row.firstScore));
+    for (const ScorePoint& point : m_store.ScorePoints(m_pupil))
+        byKind[point.kind].append(QPointF(static_cast<qreal>(point.at), point.score));
     auto* scoreTime = TimeAxis();
     auto* scoreAxis = new QValueAxis;
     scoreAxis->setRange(0, 100);
@@ -262,14 +339,14 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
         auto* series = new QLineSeries;
         series->setName(PaperKindName(kind));
         series->setPointsVisible(points.size() < 200);
-        series->replace(points);
+        series->replace(Thinned(points));
         m_scoreChart->addSeries(series);
         series->attachAxis(scoreTime);
         series->attachAxis(scoreAxis);
     }
-    if (!m_model->rows().empty()) {
-        first = m_model->rows().front().firstAt.toMSecsSinceEpoch();
-        last = m_model->rows().back().firstAt.toMSecsSinceEpoch();
+    if (m_model->count() > 0) {
+        first = m_model->Row(0)->firstAt.toMSecsSinceEpoch();
+        last = m_model->Row(m_model->count() - 1)->firstAt.toMSecsSinceEpoch();
     }
 
     QList<QPointF> bookPoints;
@@ -301,7 +378,7 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     m_bookChart->addAxis(bookAxis, Qt::AlignLeft);
     auto* book = new QLineSeries;
     book->setName(QStringLiteral("错题本题数"));
-    book->replace(bookPoints);
+    book->replace(Thinned(bookPoints));
     m_bookChart->addSeries(book);
     book->attachAxis(bookTime);
     book->attachAxis(bookAxis);
@@ -316,7 +393,7 @@ void CHistoryWindow::FillBook(std::vector<BookEntry> book)
 
 bool CHistoryWindow::ExportScores(const QString& path) const
 {
-    return WriteCsv(path, ScoresCsv(m_model->rows()));
+    return WriteCsv(path, ScoresCsv(rows()));
 }
 
 bool CHistoryWindow::ExportBook(const QString& path) const
@@ -381,8 +458,10 @@ void CHistoryWindow::DeleteRecords()
 {
     if (m_pupil.isEmpty())
         return;
+    // The name as the box shows it, shortened alike when long.
+    const QString shown = m_pupils->fontMetrics().elidedText(m_pupil, Qt::ElideMiddle, 300);
     if (!AfxQuestionBox(
-            QStringLiteral("要删除“%1”的全部成绩记录和错题本吗？\n删除后不能恢复。").arg(m_pupil)))
+            QStringLiteral("要删除“%1”的全部成绩记录和错题本吗？\n删除后不能恢复。").arg(shown)))
         return;
     if (!m_store.DeletePupil(m_pupil)) {
         AfxMessageBox(QStringLiteral("无法删除记录：%1。").arg(m_store.faultText()));
@@ -395,10 +474,10 @@ void CHistoryWindow::DeleteRecords()
 
 QWidget* CHistoryWindow::OpenPaper(int row)
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_model->rows().size())
+    const PaperRow* shown = m_model->Row(row);
+    if (shown == nullptr)
         return nullptr;
-    std::optional<StoredPaper> paper =
-        m_store.LoadPaper(m_model->rows()[static_cast<std::size_t>(row)].paperId);
+    std::optional<StoredPaper> paper = m_store.LoadPaper(shown->paperId);
     if (!paper)
         return nullptr;
     auto* window = new CPaperWindow(std::move(*paper), this);

@@ -32,6 +32,10 @@ public:
 
     // Shows the pupil's records.
     void ShowPupil(const QString& pupil);
+    // Shows the pupil's records, the list of pupils read again (a name set meanwhile).
+    void FollowPupil(const QString& pupil);
+    // A hand-in was kept: the pupil on show sees it at once.
+    void HandInKept(const QString& pupil);
     const QString& pupil() const { return m_pupil; }
 
     // The score table and the book as CSV files (UTF-8 with a BOM, so a spreadsheet
@@ -59,7 +63,9 @@ public:
     QTableView* bookList() const { return m_book; }
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
-    const std::vector<PaperRow>& rows() const;
+    // Every row of the table, read from the history (the table itself reads by page).
+    std::vector<PaperRow> rows() const;
+    int rowCount() const;
     QPushButton* exportButton() const { return m_export; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* exportBookButton() const { return m_exportBook; }

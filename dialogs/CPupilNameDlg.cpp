@@ -1,5 +1,8 @@
 #include "dialogs/CPupilNameDlg.h"
 
+#include "history/PupilName.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,6 +22,12 @@ CPupilNameDlg::CPupilNameDlg(const QStringList& knownNames, const QString& curre
     m_names->addItems(knownNames);
     m_names->setCurrentText(current);
     m_names->setMinimumWidth(220);
+    // A name of any length keeps the dialog on the screen: typed names are cut at the
+    // limit, long names in the list are shown shortened in the middle.
+    m_names->lineEdit()->setMaxLength(kMaxPupilNameLength);
+    m_names->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_names->setMinimumContentsLength(16);
+    m_names->view()->setTextElideMode(Qt::ElideMiddle);
     m_names->lineEdit()->setPlaceholderText(accountName);
     m_names->setAccessibleName(QStringLiteral("学生姓名"));
 

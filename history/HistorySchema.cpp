@@ -82,6 +82,31 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral(
                 "ALTER TABLE mistakes ADD COLUMN missed_slot INTEGER NOT NULL DEFAULT 0"),
         };
+    case 4:
+        return {
+            // Paper ids are never used twice, so a correction kept by a second copy of the
+            // program cannot land on another pupil's paper after a deletion. SQLite adds
+            // AUTOINCREMENT only by rebuilding the table; the rows keep their ids, and the
+            // tables that refer to papers find the new one under the same name.
+            QStringLiteral("CREATE TABLE papers_new("
+                           " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " pupil TEXT NOT NULL,"
+                           " kind INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO papers_new(id, pupil, kind) SELECT id, pupil, kind"
+                           " FROM papers ORDER BY id"),
+            QStringLiteral("DROP TABLE papers"),
+            QStringLiteral("ALTER TABLE papers_new RENAME TO papers"),
+            QStringLiteral("CREATE INDEX papers_of_pupil ON papers(pupil)"),
+            // The book read by pupil, in its order, without a scan of every entry.
+            QStringLiteral(
+                "CREATE INDEX mistakes_in_book ON mistakes(pupil, in_book, missed_at DESC)"),
+            // The book's size, kept as it changes rather than counted at each hand-in.
+            QStringLiteral("CREATE TABLE book_counts("
+                           " pupil TEXT PRIMARY KEY,"
+                           " size INTEGER NOT NULL) WITHOUT ROWID"),
+            QStringLiteral("INSERT INTO book_counts(pupil, size)"
+                           " SELECT pupil, COUNT(*) FROM mistakes WHERE in_book GROUP BY pupil"),
+        };
     default:
         return {};
     }

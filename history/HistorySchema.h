@@ -11,7 +11,9 @@
 //    filled from the first hand-ins already kept.
 // 3: where on its paper a question was last missed, so that the misses of one hand-in
 //    come back in the order the paper had them.
-constexpr int kHistorySchemaVersion = 3;
+// 4: paper ids never reused (AUTOINCREMENT), the book indexed by pupil and its size
+//    kept in book_counts.
+constexpr int kHistorySchemaVersion = 4;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

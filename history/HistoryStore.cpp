@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // SQLite's primary result codes that tell the faults apart.
@@ -19,7 +23,24 @@ constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteConstraint = 19;
 constexpr int kSqliteNotADb = 26;
+
+bool FileIdentity(const QString& path, quint64* device, quint64* inode)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *device = static_cast<quint64>(info.st_dev);
+    *inode = static_cast<quint64>(info.st_ino);
+    return true;
+}
+
+// Judged by the kernel, so an immutable folder counts as unwritable for root too.
+bool FolderWritable(const QString& path)
+{
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
 
 QString NextConnectionName()
 {
@@ -126,6 +147,12 @@ QString HistoryStore::faultText() const
     case HistoryFault::TooNew:
         reason = QStringLiteral("成绩记录文件是更新版本的程序写的");
         break;
+    case HistoryFault::ReadOnlyFolder:
+        reason = QStringLiteral("存放成绩记录的文件夹是只读的");
+        break;
+    case HistoryFault::PaperGone:
+        reason = QStringLiteral("这张试卷的记录已被删除");
+        break;
     case HistoryFault::Other:
         reason = QStringLiteral("数据库出错");
         break;
@@ -144,7 +171,10 @@ bool HistoryStore::Fail(const QSqlError& error)
         m_fault = HistoryFault::Locked;
         break;
     case kSqliteReadOnly:
-        m_fault = HistoryFault::ReadOnly;
+        m_fault = m_readOnlyFolder ? HistoryFault::ReadOnlyFolder : HistoryFault::ReadOnly;
+        break;
+    case kSqliteConstraint: // the record itself refused: its paper is gone
+        m_fault = HistoryFault::PaperGone;
         break;
     case kSqliteFull:
         m_fault = HistoryFault::DiskFull;
@@ -191,6 +221,28 @@ bool HistoryStore::Open(const QString& path, const Options& options)
 
 bool HistoryStore::OpenConnection()
 {
+    m_readOnlyFolder = false;
+    if (OpenConnection(OpenMode::Normal))
+        return true;
+    // A folder that cannot be written still lets the history be read. SQLite reads a
+    // WAL file only with its -shm beside it; where none can be made, the file is read
+    // as immutable (no other program can write it there either).
+    const bool lockedOut = m_fault == HistoryFault::CannotOpen ||
+                           m_fault == HistoryFault::ReadOnly || m_fault == HistoryFault::Locked;
+    if (m_options.readOnly || !lockedOut || FolderWritable(m_path))
+        return false;
+    m_readOnlyFolder = true;
+    if (QFileInfo(m_path).isFile() &&
+        (OpenConnection(OpenMode::ReadOnly) || OpenConnection(OpenMode::Immutable))) {
+        m_fault = HistoryFault::ReadOnlyFolder;
+        return true;
+    }
+    m_fault = HistoryFault::ReadOnlyFolder;
+    return false;
+}
+
+bool HistoryStore::OpenConnection(OpenMode mode)
+{
     Close();
     m_fault = HistoryFault::None;
     m_faultDetail.clear();
@@ -207,14 +259,21 @@ bool HistoryStore::OpenConnection()
         m_faultDetail = QStringLiteral("同名的文件夹占了它的位置");
         return false;
     }
+    const bool readOnly = m_options.readOnly || mode != OpenMode::Normal;
     {
         // No handle on the connection may outlive this block: Close() removes it.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(m_path);
         QString connectOptions =
             QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs);
-        if (m_options.readOnly)
+        if (readOnly)
             connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (mode == OpenMode::Immutable) {
+            connectOptions += QStringLiteral(";QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(m_path);
+        }
         db.setConnectOptions(connectOptions);
         m_open = db.open();
         if (!m_open) {
@@ -228,35 +287,66 @@ bool HistoryStore::OpenConnection()
         return false;
     }
     // The first read tells a file that is no database; WAL lets the history window read
-    // while a hand-in writes.
-    bool ok = Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-              Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    if (ok && !m_options.readOnly)
+    // while a hand-in writes. Foreign keys come on after the layout is brought up to
+    // date: a table rebuilt there must not take its rows' dependants with it.
+    bool ok = Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (ok && !readOnly)
         ok = Exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
              Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (ok && m_options.maxPageCount > 0)
         ok = Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(m_options.maxPageCount));
-    ok = ok && Migrate();
+    ok = ok && Migrate() && Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (ok && !FileIdentity(m_path, &m_device, &m_inode))
+        m_device = m_inode = 0;
     if (!ok)
         Close();
     return ok;
 }
 
+bool HistoryStore::FileChanged() const
+{
+    quint64 device = 0, inode = 0;
+    return !FileIdentity(m_path, &device, &inode) || device != m_device || inode != m_inode;
+}
+
+void HistoryStore::SetBusyTimeout(int ms)
+{
+    m_options.busyTimeoutMs = ms; // a file opened again waits as long
+    if (m_open)
+        Exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
 bool HistoryStore::Migrate()
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return Fail(q.lastError());
-    const int version = q.value(0).toInt();
-    q.finish();
+    const auto readVersion = [this](int* version) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return Fail(q.lastError());
+        *version = q.value(0).toInt();
+        return true;
+    };
+    int version = 0;
+    if (!readVersion(&version))
+        return false;
     if (version == kHistorySchemaVersion)
         return true;
     if (version > kHistorySchemaVersion) {
         m_fault = HistoryFault::TooNew;
         return false;
     }
-    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (m_readOnlyFolder) { // an older layout is read as the latest cannot be
+        m_fault = HistoryFault::ReadOnlyFolder;
         return false;
+    }
+    // Read again under the lock: another copy of the program starting at the same
+    // moment may have brought the file up to date meanwhile.
+    if (!Exec(QStringLiteral("BEGIN IMMEDIATE")) || !readVersion(&version))
+        return Rollback();
+    if (version >= kHistorySchemaVersion) {
+        Rollback();
+        m_fault = version == kHistorySchemaVersion ? HistoryFault::None : HistoryFault::TooNew;
+        return m_fault == HistoryFault::None;
+    }
     for (int step = version + 1; step <= kHistorySchemaVersion; ++step) {
         for (const QString& statement : HistoryMigrationStep(step)) {
             if (!Exec(statement))
@@ -299,15 +389,28 @@ bool HistoryStore::SetAside()
 
 bool HistoryStore::Record(const HandIn& handIn, qint64* paperId)
 {
+    // A file deleted or replaced by hand: writing on would keep the hand-in nowhere.
+    if (m_open && FileChanged()) {
+        Close();
+        m_recreated = !QFileInfo::exists(m_path);
+    }
+    // A folder that has become writable again takes the hand-ins at once.
+    if (m_open && m_readOnlyFolder && FolderWritable(m_path))
+        Close();
     if (!m_open && !OpenConnection())
         return false;
-    if (WriteHandIn(handIn, paperId))
+    if (WriteHandIn(handIn, paperId)) {
+        m_fault = m_readOnlyFolder ? HistoryFault::ReadOnlyFolder : HistoryFault::None;
+        m_faultDetail.clear();
         return true;
+    }
     if (m_fault != HistoryFault::Damaged || !SetAside() || !OpenConnection())
         return false;
     // A correction of a paper that went with the damaged file has nothing to belong to.
-    if (handIn.handInNumber > 1)
-        return true;
+    if (handIn.handInNumber > 1) {
+        m_fault = HistoryFault::PaperGone;
+        return false;
+    }
     return WriteHandIn(handIn, paperId);
 }
 
@@ -315,10 +418,26 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const bool first = handIn.handInNumber <= 1;
-    if (!first && *paperId <= 0)
-        return true; // its first hand-in was never kept
+    if (!first && *paperId <= 0) {
+        m_fault = HistoryFault::PaperGone; // its first hand-in was never kept
+        return false;
+    }
     if (!Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
+    if (!first) {
+        // Removed since, or (by an older file's reused id) another pupil's: not ours.
+        QSqlQuery owner(db);
+        owner.prepare(QStringLiteral("SELECT pupil FROM papers WHERE id = :id"));
+        owner.bindValue(QStringLiteral(":id"), *paperId);
+        if (!Run(owner))
+            return Rollback();
+        if (!owner.next() || owner.value(0).toString() != handIn.pupil) {
+            owner.finish();
+            m_fault = HistoryFault::PaperGone;
+            m_faultDetail.clear();
+            return Rollback();
+        }
+    }
     if (first) {
         QSqlQuery paper(db);
         paper.prepare(QStringLiteral("INSERT INTO papers(pupil, kind) VALUES(:pupil, :kind)"));
@@ -380,18 +499,12 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
 bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const auto count = [&](int* size) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT count(*) FROM mistakes WHERE pupil = :pupil AND in_book"));
-        q.bindValue(QStringLiteral(":pupil"), handIn.pupil);
-        if (!Run(q) || !q.next())
-            return false;
-        *size = q.value(0).toInt();
-        return true;
-    };
-    int before = 0;
-    if (!count(&before))
-        return false;
+    // Each question's entry looked up by the unique key: the change in the book's size
+    // follows from it, so the book is never counted (its size kept in book_counts).
+    QSqlQuery entry(db);
+    entry.prepare(QStringLiteral(
+        "SELECT in_book, right_count, last_right_paper FROM mistakes WHERE pupil = :pupil"
+        " AND text = :text AND right1 = :right1 AND right2 = :right2 AND right3 = :right3"));
     // Missed at a first hand-in: in the book (again), its practice count from zero when
     // it had left.
     QSqlQuery missed(db);
@@ -411,34 +524,55 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
         " WHERE pupil = :pupil AND text = :text AND right1 = :right1 AND right2 = :right2"
         " AND right3 = :right3 AND in_book"
         " AND (last_right_paper IS NULL OR last_right_paper <> :paper)"));
+    const auto bindKey = [&](QSqlQuery& q, const Question& question) {
+        q.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        q.bindValue(QStringLiteral(":text"), question.text);
+        q.bindValue(QStringLiteral(":right1"), question.answer[0]);
+        q.bindValue(QStringLiteral(":right2"), question.boxCount == 3 ? question.answer[1] : 0.0);
+        q.bindValue(QStringLiteral(":right3"), question.boxCount == 3 ? question.answer[2] : 0.0);
+    };
     const bool practice = IsPracticePaper(handIn.paper);
+    int change = 0;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const Question& question = handIn.paper.questions[static_cast<std::size_t>(i)];
-        if (handIn.marking.questionWrong[static_cast<std::size_t>(i)]) {
-            missed.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        const bool wrong = handIn.marking.questionWrong[static_cast<std::size_t>(i)];
+        if (!wrong && !practice)
+            continue;
+        bindKey(entry, question);
+        if (!Run(entry))
+            return false;
+        const bool known = entry.next();
+        const bool inBook = known && entry.value(0).toInt() != 0;
+        const int rightCount = known ? entry.value(1).toInt() : 0;
+        const bool sameRightPaper =
+            known && !entry.value(2).isNull() && entry.value(2).toLongLong() == paperId;
+        entry.finish();
+        if (wrong) {
             BindQuestion(missed, question);
+            missed.bindValue(QStringLiteral(":pupil"), handIn.pupil);
             missed.bindValue(QStringLiteral(":at"), Millis(handIn.when));
             missed.bindValue(QStringLiteral(":slot"), i);
             if (!Run(missed))
                 return false;
-        } else if (practice) {
+            change += inBook ? 0 : 1;
+        } else if (inBook && !sameRightPaper) {
+            bindKey(right, question);
             right.bindValue(QStringLiteral(":paper"), paperId);
-            right.bindValue(QStringLiteral(":pupil"), handIn.pupil);
-            right.bindValue(QStringLiteral(":text"), question.text);
-            right.bindValue(QStringLiteral(":right1"), question.answer[0]);
-            right.bindValue(QStringLiteral(":right2"),
-                            question.boxCount == 3 ? question.answer[1] : 0.0);
-            right.bindValue(QStringLiteral(":right3"),
-                            question.boxCount == 3 ? question.answer[2] : 0.0);
             if (!Run(right))
                 return false;
+            change -= rightCount + 1 >= 2 ? 1 : 0;
         }
     }
-    int after = 0;
-    if (!count(&after))
-        return false;
-    if (after == before)
+    if (change == 0)
         return true;
+    QSqlQuery count(db);
+    count.prepare(QStringLiteral("INSERT INTO book_counts(pupil, size) VALUES(:pupil, :change)"
+                                 " ON CONFLICT(pupil) DO UPDATE SET size = size + excluded.size"));
+    count.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+    count.bindValue(QStringLiteral(":change"), change);
+    if (!Run(count))
+        return false;
+    const int after = BookCount(handIn.pupil);
     QSqlQuery size(db);
     size.prepare(
         QStringLiteral("INSERT INTO book_sizes(pupil, at, size) VALUES(:pupil, :at, :size)"));
@@ -466,6 +600,45 @@ QStringList HistoryStore::Pupils()
 
 std::vector<PaperRow> HistoryStore::PaperRows(const QString& pupil)
 {
+    return QueryRows(pupil, 0, -1);
+}
+
+std::vector<PaperRow> HistoryStore::PaperRows(const QString& pupil, int first, int count)
+{
+    return QueryRows(pupil, first, count);
+}
+
+int HistoryStore::PaperCount(const QString& pupil)
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT count(*) FROM papers p JOIN handins f"
+                             " ON f.paper_id = p.id AND f.number = 1 WHERE p.pupil = :pupil"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    return Run(q) && q.next() ? q.value(0).toInt() : 0;
+}
+
+std::vector<ScorePoint> HistoryStore::ScorePoints(const QString& pupil)
+{
+    std::vector<ScorePoint> points;
+    if (!m_open)
+        return points;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT p.kind, f.at, f.score FROM papers p JOIN handins f"
+                             " ON f.paper_id = p.id AND f.number = 1 WHERE p.pupil = :pupil"
+                             " ORDER BY f.at, p.id"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q))
+        return points;
+    while (q.next())
+        points.push_back({q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toInt()});
+    return points;
+}
+
+std::vector<PaperRow> HistoryStore::QueryRows(const QString& pupil, int first, int count)
+{
     std::vector<PaperRow> rows;
     if (!m_open)
         return rows;
@@ -476,8 +649,10 @@ std::vector<PaperRow> HistoryStore::PaperRows(const QString& pupil)
                        " (SELECT c.score FROM handins c WHERE c.paper_id = p.id AND c.number > 1"
                        "  ORDER BY c.number DESC LIMIT 1)"
                        " FROM papers p JOIN handins f ON f.paper_id = p.id AND f.number = 1"
-                       " WHERE p.pupil = :pupil ORDER BY f.at, p.id"));
+                       " WHERE p.pupil = :pupil ORDER BY f.at, p.id LIMIT :count OFFSET :first"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
+    q.bindValue(QStringLiteral(":count"), count);
+    q.bindValue(QStringLiteral(":first"), std::max(0, first));
     if (!Run(q))
         return rows;
     while (q.next()) {
@@ -569,8 +744,8 @@ bool HistoryStore::DeletePupil(const QString& pupil)
     if (!m_open || !Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    for (const QString& table :
-         {QStringLiteral("papers"), QStringLiteral("mistakes"), QStringLiteral("book_sizes")}) {
+    for (const QString& table : {QStringLiteral("papers"), QStringLiteral("mistakes"),
+                                 QStringLiteral("book_sizes"), QStringLiteral("book_counts")}) {
         QSqlQuery q(db);
         // The table's name is one of ours; the pupil is bound.
         q.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE pupil = :pupil"));
@@ -606,7 +781,7 @@ int HistoryStore::BookCount(const QString& pupil)
     if (!m_open)
         return 0;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT count(*) FROM mistakes WHERE pupil = :pupil AND in_book"));
+    q.prepare(QStringLiteral("SELECT size FROM book_counts WHERE pupil = :pupil"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     return Run(q) && q.next() ? q.value(0).toInt() : 0;
 }

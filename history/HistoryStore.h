@@ -32,6 +32,14 @@ struct PaperRow
     qint64 secondsUsed = 0;            // of the first hand-in
 };
 
+// A first score, as the chart draws it.
+struct ScorePoint
+{
+    int kind = 0;
+    qint64 at = 0; // ms since the epoch
+    int score = 0;
+};
+
 struct StoredHandIn
 {
     int number = 1;
@@ -79,8 +87,10 @@ enum class HistoryFault
     Locked,     // another program holds it
     ReadOnly,
     DiskFull,
-    Damaged, // corrupt, or not a database: set aside
-    TooNew,  // written by a later version of the program
+    Damaged,        // corrupt, or not a database: set aside
+    TooNew,         // written by a later version of the program
+    ReadOnlyFolder, // the folder cannot be written: the history opened for reading only
+    PaperGone,      // a correction whose paper is no longer in the history (removed)
     Other
 };
 
@@ -93,7 +103,9 @@ class HistoryStore
 public:
     struct Options
     {
-        int busyTimeoutMs = 250; // how long a write waits for another program's lock
+        // How long a write waits for another program's lock: a normal writer holds it
+        // for milliseconds, a busy one for a second now and then.
+        int busyTimeoutMs = 2000;
         bool readOnly = false;
         qint64 maxPageCount = 0; // a cap on the file's pages (0: none), as a full disk
     };
@@ -109,19 +121,34 @@ public:
     void Close();
     bool isOpen() const { return m_open; }
     const QString& path() const { return m_path; }
+    // Open for reading only because its folder cannot be written.
+    bool readOnlyFolder() const { return m_readOnlyFolder; }
+    // How long the next writes wait for a lock.
+    void SetBusyTimeout(int ms);
 
     // The last fault, and its reason in words a teacher understands.
     HistoryFault fault() const { return m_fault; }
     QString faultText() const;
     // Where a damaged file was put aside while opening or writing; empty when none was.
     const QString& setAsidePath() const { return m_setAside; }
+    // The file vanished while open (deleted by hand) and was started anew; cleared by
+    // the caller once told.
+    bool recreated() const { return m_recreated; }
+    void ClearRecreated() { m_recreated = false; }
 
     // Writes a hand-in. For the first hand-in of a paper *paperId receives the new
-    // paper's id; a later one is kept as a correction of the paper *paperId names.
+    // paper's id; a later one is kept as a correction of the paper *paperId names, which
+    // must still be the same pupil's (else false, fault PaperGone). A write that
+    // succeeds clears the fault.
     bool Record(const HandIn& handIn, qint64* paperId);
 
     QStringList Pupils();
     std::vector<PaperRow> PaperRows(const QString& pupil);
+    // count rows of the pupil's table from the first'th, in the table's order.
+    std::vector<PaperRow> PaperRows(const QString& pupil, int first, int count);
+    int PaperCount(const QString& pupil);
+    // Every first score of the pupil's, in time order.
+    std::vector<ScorePoint> ScorePoints(const QString& pupil);
     std::optional<StoredPaper> LoadPaper(qint64 paperId);
     // Removes every record of the pupil, the mistake book included.
     bool DeletePupil(const QString& pupil);
@@ -133,7 +160,14 @@ public:
     std::vector<BookSize> BookSizes(const QString& pupil);
 
 private:
+    enum class OpenMode
+    {
+        Normal,
+        ReadOnly,
+        Immutable // read-only, and no -shm needed beside it
+    };
     bool OpenConnection();
+    bool OpenConnection(OpenMode mode);
     bool Migrate();
     bool Exec(const QString& statement);
     bool Run(QSqlQuery& query);
@@ -142,6 +176,8 @@ private:
     bool WriteHandIn(const HandIn& handIn, qint64* paperId);
     bool UpdateBook(const HandIn& handIn, qint64 paperId);
     bool Rollback();
+    bool FileChanged() const;
+    std::vector<PaperRow> QueryRows(const QString& pupil, int first, int count);
 
     QString m_connection;
     QString m_path;
@@ -150,4 +186,9 @@ private:
     HistoryFault m_fault = HistoryFault::None;
     QString m_faultDetail;
     QString m_setAside;
+    bool m_readOnlyFolder = false;
+    bool m_recreated = false;
+    // The open file's identity, so a file deleted or replaced under us is noticed.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };

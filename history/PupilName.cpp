@@ -1,6 +1,9 @@
 #include "history/PupilName.h"
 
 #include "history/HistoryPaths.h"
+#include "platform/RegularFile.h"
+
+#include <QFileInfo>
 
 #include <QSettings>
 
@@ -24,7 +27,8 @@ QString ComputerUserName()
 QString StoredPupilName()
 {
     const QString path = PupilSettingsPath();
-    if (path.isEmpty())
+    // Only a regular file is read: a pipe in its place would hold the program up.
+    if (!IsRegularFile(path))
         return {};
     return QSettings(path, QSettings::IniFormat).value(kNameKey).toString().trimmed();
 }
@@ -32,7 +36,7 @@ QString StoredPupilName()
 void StorePupilName(const QString& name)
 {
     const QString path = PupilSettingsPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || (QFileInfo::exists(path) && !IsRegularFile(path)))
         return;
     QSettings settings(path, QSettings::IniFormat);
     if (name.trimmed().isEmpty())

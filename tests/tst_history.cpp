@@ -84,6 +84,9 @@ private Q_SLOTS:
     void practicePaperHoldsTheBookMostRecentFirst();
     void aPapersMissesComeBackInItsOrder();
     void deletesOnePupilOnly();
+    void noHandInIsLostOrMisfiled_data();
+    void noHandInIsLostOrMisfiled();
+    void aReadOnlyFolderStillShowsTheHistory();
 
 private:
     QTemporaryDir m_dir;
@@ -188,10 +191,16 @@ void TestHistory::migratesTheFirstLayout()
     QCOMPARE(book[0].question.text, QStringLiteral("5千米=?米"));
     QCOMPARE(book[0].question.type, ExamType::Length);
     QCOMPARE(store.BookSizes(QStringLiteral("小明")).size(), 1u);
+    QCOMPARE(store.BookCount(QStringLiteral("小明")), 1);
     // And it takes new records.
     qint64 id = 0;
     QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 3), {}, Day(5)), &id));
     QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 3u);
+    // Ids of the papers kept before the upgrade are never handed out again.
+    QVERIFY(store.DeletePupil(QStringLiteral("小明")));
+    const qint64 last = id;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 4), {}, Day(6)), &id));
+    QVERIFY2(id > last, qPrintable(QString::number(id)));
 }
 
 void TestHistory::faultsNeverLoseAPaperOrARecord_data()
@@ -441,6 +450,184 @@ void TestHistory::deletesOnePupilOnly()
     QCOMPARE(store.BookCount(QStringLiteral("小明")), 0);
     QCOMPARE(store.BookCount(QStringLiteral("小红")), 1);
     QCOMPARE(store.PaperRows(QStringLiteral("小红")).size(), 1u);
+}
+
+// Writes garbage over the first page of a table, as a bad sector would.
+static void DamageTable(const QString& path, const QString& table)
+{
+    qint64 page = 0, pageSize = 0;
+    {
+        OtherConnection probe(path);
+        QSqlQuery q(QSqlDatabase::database(probe.name));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toLongLong();
+        QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+                           .arg(table)) &&
+                q.next());
+        page = q.value(0).toLongLong();
+        q.finish();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek((page - 1) * pageSize));
+    file.write(QByteArray(int(pageSize), '\xAB'));
+}
+
+void TestHistory::noHandInIsLostOrMisfiled_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kept");     // 小明's papers in the file at the end
+    QTest::addColumn<QString>("told"); // in the one box shown; empty: none
+    QTest::newRow("a deleted paper's correction, then three hand-ins")
+        << QStringLiteral("deleted") << 3 << QStringLiteral("删除");
+    QTest::newRow("a second copy deletes, then deals a paper of its own")
+        << QStringLiteral("second copy") << 3 << QStringLiteral("删除");
+    QTest::newRow("a lock through three hand-ins, then released")
+        << QStringLiteral("lock released") << 3 << QStringLiteral("占用");
+    QTest::newRow("a lock through three hand-ins and the close")
+        << QStringLiteral("lock at close") << 3 << QStringLiteral("下次启动");
+    QTest::newRow("a damaged page read, then a hand-in")
+        << QStringLiteral("damaged read") << 2 << QString();
+    QTest::newRow("the file deleted while open")
+        << QStringLiteral("vanished") << 3 << QStringLiteral("不见了");
+}
+
+void TestHistory::noHandInIsLostOrMisfiled()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, kept);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    const QString ming = QStringLiteral("小明");
+    const Paper paper = SeededPaper(ExamType::Length, 1);
+    if (fault == u"damaged read") {
+        HistoryStore store; // a paper with a miss: the book's curve has a page of its own
+        QVERIFY(store.Open(path));
+        qint64 id = 0;
+        QVERIFY(store.Record(MadeHandIn(paper, {0}, Day(1)), &id));
+        store.Close();
+        DamageTable(path, QStringLiteral("book_sizes"));
+    }
+    HistoryStore::Options options;
+    options.busyTimeoutMs = 20;
+    RecordedBoxes boxes;
+    auto recorder = std::make_unique<HistoryRecorder>(path, options);
+    std::unique_ptr<OtherConnection> other;
+    qint64 firstId = 0;
+    if (fault == u"deleted" || fault == u"second copy" || fault == u"vanished") {
+        QVERIFY(recorder->Record(MadeHandIn(paper, {0}, Day(1))));
+        firstId = recorder->Store()->PaperRows(ming).at(0).paperId;
+    }
+    if (fault == u"deleted") {
+        QVERIFY(recorder->Store()->DeletePupil(ming)); // as "删除记录" does
+    } else if (fault == u"second copy") {
+        HistoryRecorder copy(path, options);
+        QVERIFY(copy.Store()->DeletePupil(ming));
+        QVERIFY(copy.Record(
+            MadeHandIn(SeededPaper(ExamType::Area, 5), {}, Day(1, 12), 1, QStringLiteral("小红"))));
+        const std::vector<PaperRow> hers = copy.Store()->PaperRows(QStringLiteral("小红"));
+        QCOMPARE(hers.size(), 1u);
+        QVERIFY(hers[0].paperId > firstId); // never the id of a paper removed
+    } else if (fault == u"vanished") {
+        QVERIFY(QFile::remove(path));
+    } else if (fault.startsWith(u"lock")) {
+        other = std::make_unique<OtherConnection>(path);
+        QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (fault == u"damaged read") {
+        HistoryStore* store = recorder->Store(false);
+        QVERIFY(store != nullptr);
+        store->BookSizes(ming); // fails on the damaged page
+        QCOMPARE(store->fault(), HistoryFault::Damaged);
+    }
+
+    if (firstId > 0) // a correction of the first paper, after the fault
+        recorder->Record(MadeHandIn(paper, {}, Day(1, 11), 2));
+    const int newPapers = fault == u"damaged read" ? 1 : 3;
+    for (int i = 0; i < newPapers; ++i)
+        recorder->Record(MadeHandIn(SeededPaper(ExamType::Weight, 10 + i), {}, Day(3 + i)));
+
+    if (fault == u"lock released") { // the retry timer's next try writes them all
+        QCOMPARE(recorder->pendingCount(), 3u);
+        QVERIFY(QFile::exists(HistoryRecorder::SparePath(path))); // a crash loses none
+        QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(recorder->Retry());
+        QCOMPARE(recorder->pendingCount(), 0u);
+        QVERIFY(!QFile::exists(HistoryRecorder::SparePath(path)));
+    }
+    recorder->Close(true, 0);
+    recorder.reset();
+    if (fault == u"lock at close") {
+        QVERIFY(QFile::exists(HistoryRecorder::SparePath(path)));
+        QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+        // The next start writes what waited, before anything else.
+        HistoryRecorder next(path, options);
+        QVERIFY(next.Store(false) != nullptr);
+        QCOMPARE(next.pendingCount(), 0u);
+        QVERIFY(!QFile::exists(HistoryRecorder::SparePath(path)));
+    }
+    other.reset();
+
+    HistoryStore store;
+    QVERIFY(store.Open(path));
+    const std::vector<PaperRow> rows = store.PaperRows(ming);
+    QCOMPARE(int(rows.size()), kept);
+    QCOMPARE(rows.back().firstAt, Day(3 + newPapers - 1));
+    for (const PaperRow& row : rows)
+        QVERIFY(!row.correctedScore); // the dropped correction landed nowhere
+    if (fault == u"second copy") {
+        const std::vector<PaperRow> hers = store.PaperRows(QStringLiteral("小红"));
+        QCOMPARE(hers.size(), 1u);
+        QVERIFY(!hers[0].correctedScore); // never another pupil's paper
+    }
+    QStringList shown;
+    for (const QString& text : boxes.texts)
+        shown << text;
+    if (told.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+    } else {
+        QVERIFY2(shown.size() >= 1 && shown.join(u'|').contains(told),
+                 qPrintable(shown.join(u'|')));
+        // Nothing was lost, so no box says so.
+        if (fault != u"lock released" && fault != u"lock at close")
+            QVERIFY2(!shown.join(u'|').contains(QStringLiteral("无法保存")),
+                     qPrintable(shown.join(u'|')));
+    }
+}
+
+void TestHistory::aReadOnlyFolderStillShowsTheHistory()
+{
+    // An immutable folder stops root too; without the flag there is nothing to test.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("quorvale"));
+    const QString path = folder + QStringLiteral("/history.sqlite");
+    {
+        HistoryStore store;
+        QVERIFY(store.Open(path));
+        qint64 id = 0;
+        QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 1), {2}, Day(1)), &id));
+    }
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        QSKIP("the file system has no immutable flag");
+    struct Unlock
+    {
+        QString folder;
+        ~Unlock() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder}); }
+    } unlock{folder};
+    RecordedBoxes boxes;
+    {
+        HistoryRecorder recorder(path);
+        HistoryStore* store = recorder.Store();
+        QVERIFY(store != nullptr);
+        QVERIFY(store->readOnlyFolder());
+        QCOMPARE(store->PaperRows(QStringLiteral("小明")).size(), 1u);
+        QCOMPARE(store->BookCount(QStringLiteral("小明")), 1);
+        QCOMPARE(boxes.texts.size(), 1u);
+        QVERIFY2(boxes.texts[0].contains(QStringLiteral("文件夹是只读的")),
+                 qPrintable(boxes.texts[0]));
+        QVERIFY(!recorder.Record(MadeHandIn(SeededPaper(ExamType::Area, 2), {}, Day(2))));
+        QCOMPARE(recorder.pendingCount(), 1u);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -11,9 +11,14 @@
 #include <QChart>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 HistoryStore& StoreOf(FrameFixture& f)
@@ -31,6 +36,18 @@ void AnswerAllBut(CVemoraView& view, const std::set<int>& wrong)
         if (wrong.count(i) != 0)
             view.answerBox(i, 0)->setText(QStringLiteral("99999"));
     }
+}
+
+// "学生姓名" opened from the frame, the name typed and the dialog accepted.
+void SetPupilNameThroughDialog(FrameFixture& f, const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->nameBox()->setCurrentText(name);
+        dialog->okButton()->click();
+    });
+    f.frame.history()->SetPupilName();
 }
 
 // Red ink left of "分数", where "订正后" stands.
@@ -60,6 +77,9 @@ private Q_SLOTS:
     void aLongBookAsksHowManyPages();
     void deletesOnlyAfterYes();
     void pupilNameIsKeptApartFromSetIni();
+    void windowFollowsThePupilAndEachHandIn();
+    void aPipeForPupilIniHoldsNothingUp();
+    void aLongNameKeepsTheDialogOnScreen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
@@ -472,13 +492,7 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     f.env.settings.isTimer = 0;
     QCOMPARE(CurrentPupil(), ComputerUserName());
     const auto programFolder = snapshot(f.env.folder());
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CPupilNameDlg*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        dialog->nameBox()->setCurrentText(QStringLiteral("  王小明 "));
-        dialog->okButton()->click();
-    });
-    f.frame.history()->SetPupilName();
+    SetPupilNameThroughDialog(f, QStringLiteral("  王小明 "));
     QCOMPARE(CurrentPupil(), QStringLiteral("王小明"));
     QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
     QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
@@ -489,6 +503,70 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     QCOMPARE(StoreOf(f).Pupils(), QStringList{QStringLiteral("王小明")});
     StorePupilName(QString());
     QCOMPARE(CurrentPupil(), ComputerUserName());
+}
+
+void TestHistoryWindow::windowFollowsThePupilAndEachHandIn()
+{
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = 0;
+    ProgramRandom().Seed(4);
+    f.view().DealExam(ExamType::Area);
+    f.view().HandIn();
+    CHistoryWindow* window = f.frame.history()->ShowRecords();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->rowCount(), 1);
+
+    // The name set while the window is open: the window shows that pupil, in its box.
+    SetPupilNameThroughDialog(f, QStringLiteral("王小明"));
+    QCOMPARE(window->pupil(), QStringLiteral("王小明"));
+    QCOMPARE(window->pupilBox()->currentText(), QStringLiteral("王小明"));
+    QCOMPARE(window->rowCount(), 0);
+
+    // A hand-in shows at once, without opening the window again.
+    f.view().DealExam(ExamType::Weight);
+    AnswerAllBut(f.view(), {2});
+    f.view().HandIn();
+    QCOMPARE(window->rowCount(), 1);
+    QCOMPARE(window->table()->model()->index(0, 2).data().toString(), QStringLiteral("95"));
+    QVERIFY(window->deleteButton()->isEnabled());
+    StorePupilName(QString());
+}
+
+void TestHistoryWindow::aPipeForPupilIniHoldsNothingUp()
+{
+    const QString folder = m_data->filePath(QStringLiteral("config/quorvale"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString ini = folder + QStringLiteral("/pupil.ini");
+    QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0);
+    // Each of these would wait for a writer on the pipe for ever.
+    QCOMPARE(StoredPupilName(), QString());
+    QCOMPARE(CurrentPupil(), ComputerUserName());
+    StorePupilName(QStringLiteral("王小明"));
+    QVERIFY(!QFileInfo(ini).isFile()); // left as it was
+    FrameFixture f;
+    QVERIFY(f.active());
+    f.env.settings.isTimer = 0;
+    ProgramRandom().Seed(5);
+    f.view().DealExam(ExamType::Currency);
+    f.view().HandIn();
+    QCOMPARE(StoreOf(f).PaperRows(ComputerUserName()).size(), 1u);
+}
+
+void TestHistoryWindow::aLongNameKeepsTheDialogOnScreen()
+{
+    const QString huge(10000, u'明');
+    CPupilNameDlg dialog({huge, QStringLiteral("小红")}, huge, QStringLiteral("pupil"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(dialog.width() < 640, qPrintable(QString::number(dialog.width())));
+    QVERIFY(dialog.rect().contains(dialog.okButton()->geometry()));
+    QVERIFY(dialog.width() <= screen.width());
+    // Typing goes no further than the limit.
+    dialog.nameBox()->lineEdit()->clear();
+    QTest::keyClicks(dialog.nameBox()->lineEdit(), QString(kMaxPupilNameLength + 10, u'a'));
+    QCOMPARE(dialog.name().size(), kMaxPupilNameLength);
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -158,7 +158,7 @@ CDialogBei::FileVersion CDialogBei::VersionOf(int index)
     version.index = index;
     if (index < 0)
         return version;
-    // Looked up without opening: a FIFO in a picture's place must not stall a paint.
+    // Looked up without opening: a FIFO in a picture's place must not stall the dialog.
     struct stat info = {};
     if (::stat(QFile::encodeName(BackgroundPicturePath(index)).constData(), &info) != 0)
         return version;

@@ -8,6 +8,7 @@
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
 #include "exam/CVemoraView.h"
+#include "media/Music.h"
 #include "platform/AppDirectory.h"
 #include "platform/ShellOpen.h"
 #include "settings/AppSettings.h"
@@ -289,16 +290,37 @@ void CMainFrame::ShowBuiltInHelp()
 
 void CMainFrame::SetTimeLimit()
 {
-    // A countdown already running keeps its time; the new limit starts with the next paper.
+    // Stored and saved on "确定", before the dialog closes. A countdown already running
+    // keeps its time; the new limit starts with the next paper.
     CDialogTimeSet dialog(m_settings, this);
+    connect(&dialog, &CDialogTimeSet::confirmed, this, [this](bool limitOn, int minutes) {
+        m_settings.isTimer = limitOn ? 1 : 0;
+        m_settings.timerMinutes = minutes;
+        SaveSettingsOrTell(m_settings);
+    });
     dialog.exec();
     m_view->RepaintPaper();
 }
 
 void CMainFrame::SetBackground()
 {
-    // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
+    // The picture choice is stored and saved on "确定"; the music follows each click on
+    // its switch at once and is saved then, so "取消" leaves it as the last click did.
     CDialogBei dialog(m_settings, this);
+    connect(&dialog, &CDialogBei::pictureConfirmed, this, [this](bool rotating, int picture) {
+        m_settings.autoSet = rotating ? 1 : 0;
+        m_settings.picIndex = picture;
+        SaveSettingsOrTell(m_settings);
+    });
+    connect(&dialog, &CDialogBei::musicSwitched, this, [this](bool on) {
+        m_settings.musicOn = on ? 1 : 0;
+        if (on)
+            StartMusic();
+        else
+            StopMusic();
+        SaveSettingsOrTell(m_settings);
+    });
     dialog.exec();
+    // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
     m_view->ApplyBackground();
 }

@@ -29,7 +29,6 @@ public:
     void OnFileNew();
 
     CMainFrame* mainFrame() const { return m_frame.get(); }
-    AppSettings& settings() { return m_settings; }
 
 private:
     // The view's initial update, after the frame is fitted to it.

@@ -1,7 +1,6 @@
 #include "dialogs/CDialogBei.h"
 
 #include "dialogs/DialogTemplate.h"
-#include "media/Music.h"
 #include "paper/CPicture.h"
 #include "paper/PaperStyle.h"
 #include "settings/AppSettings.h"
@@ -9,6 +8,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -17,8 +18,7 @@
 
 #include <sys/stat.h>
 
-CDialogBei::CDialogBei(AppSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings)
+CDialogBei::CDialogBei(const AppSettings& settings, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("背景图设置"));
     SetDialogFrame(this);
@@ -64,19 +64,23 @@ CDialogBei::CDialogBei(AppSettings& settings, QWidget* parent)
     music->addButton(m_musicOn);
     music->addButton(m_musicOff);
 
-    OnInitDialog();
+    m_watcher = new QFileSystemWatcher(this);
+    OnInitDialog(settings);
 
     connect(m_okButton, &QPushButton::clicked, this, &CDialogBei::OnConfirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_picList, &QComboBox::currentIndexChanged, this, &CDialogBei::OnSelchangePicList);
     // Every click counts, also on the button that is already checked.
-    connect(m_musicOn, &QRadioButton::clicked, this, &CDialogBei::OnMusicOn);
-    connect(m_musicOff, &QRadioButton::clicked, this, &CDialogBei::OnMusicOff);
+    connect(m_musicOn, &QRadioButton::clicked, this, [this] { Q_EMIT musicSwitched(true); });
+    connect(m_musicOff, &QRadioButton::clicked, this, [this] { Q_EMIT musicSwitched(false); });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CDialogBei::OnPictureFileChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &CDialogBei::OnPictureFileChanged);
 }
 
-void CDialogBei::OnInitDialog()
+void CDialogBei::OnInitDialog(const AppSettings& settings)
 {
-    if (m_settings.autoSet == 1)
+    if (settings.autoSet == 1)
         m_autoRotate->setChecked(true);
     else
         m_fixedPicture->setChecked(true);
@@ -85,9 +89,9 @@ void CDialogBei::OnInitDialog()
     for (int i = 0; i <= 9; ++i)
         m_picList->addItem(QStringLiteral("%1.jpg").arg(i), i);
     // A number that no item carries leaves the list without a selection.
-    m_picList->setCurrentIndex(m_picList->findData(m_settings.picIndex));
+    m_picList->setCurrentIndex(m_picList->findData(settings.picIndex));
 
-    if (m_settings.musicOn == 1)
+    if (settings.musicOn == 1)
         m_musicOn->setChecked(true);
     else
         m_musicOff->setChecked(true);
@@ -105,30 +109,40 @@ QRect CDialogBei::PreviewRect() const
 
 void CDialogBei::OnConfirm()
 {
-    m_settings.autoSet = m_autoRotate->isChecked() ? 1 : 0;
-    m_settings.picIndex = SelectedPicture();
-    SaveSettingsOrTell(m_settings);
+    Q_EMIT pictureConfirmed(m_autoRotate->isChecked(), SelectedPicture());
     accept();
 }
 
 void CDialogBei::OnSelchangePicList()
 {
+    WatchSelectedPicture();
     update(PreviewRect());
     ReportUnreadablePicture();
 }
 
-void CDialogBei::OnMusicOn()
+void CDialogBei::WatchSelectedPicture()
 {
-    m_settings.musicOn = 1;
-    StartMusic();
-    SaveSettingsOrTell(m_settings);
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    const int index = SelectedPicture();
+    if (index < 0)
+        return;
+    // The folder tells of a picture that appears, goes or is renamed into place; the
+    // file of one written where it stands. Neither is opened.
+    const QString path = BackgroundPicturePath(index);
+    for (const QString& watch : {QFileInfo(path).path(), path}) {
+        if (QFileInfo::exists(watch))
+            m_watcher->addPath(watch);
+    }
 }
 
-void CDialogBei::OnMusicOff()
+void CDialogBei::OnPictureFileChanged()
 {
-    m_settings.musicOn = 0;
-    StopMusic();
-    SaveSettingsOrTell(m_settings);
+    WatchSelectedPicture(); // a file replaced by another is watched afresh
+    // A picture that cannot be read was reported when it was chosen; not again here.
+    UpdatePreviewPicture(CPicture::Failures::Silent);
+    update(PreviewRect());
 }
 
 void CDialogBei::ReportUnreadablePicture()
@@ -144,7 +158,7 @@ CDialogBei::FileVersion CDialogBei::VersionOf(int index)
     version.index = index;
     if (index < 0)
         return version;
-    // Looked up without opening: a FIFO in a picture's place must not stall a paint.
+    // Looked up without opening: a FIFO in a picture's place must not stall the dialog.
     struct stat info = {};
     if (::stat(QFile::encodeName(BackgroundPicturePath(index)).constData(), &info) != 0)
         return version;
@@ -177,7 +191,10 @@ void CDialogBei::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        // After the dialog is on screen, so the box stands over it.
+        // Decoded before the first paint, which only draws what is held.
+        WatchSelectedPicture();
+        UpdatePreviewPicture(CPicture::Failures::Silent);
+        // Told after the dialog is on screen, so the box stands over it.
         QMetaObject::invokeMethod(this, &CDialogBei::ReportUnreadablePicture, Qt::QueuedConnection);
     }
 }
@@ -197,9 +214,8 @@ void CDialogBei::OnPaint()
         painter.drawRect(rc.adjusted(0, 0, -1, -1));
         return;
     }
-    // The file is looked at on every paint, so a picture replaced meanwhile shows as it
-    // is now; it is decoded again only when it has changed. One that cannot be read was
-    // reported when it was chosen and is not reported here; the preview stays undrawn.
-    UpdatePreviewPicture(CPicture::Failures::Silent);
-    m_picture.Draw(&painter, rc);
+    // Only what is held for the selected picture: one that cannot be read leaves the
+    // preview undrawn.
+    if (m_pictureVersion.index == SelectedPicture())
+        m_picture.Draw(&painter, rc);
 }

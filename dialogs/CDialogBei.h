@@ -6,31 +6,24 @@
 #include <QRgb>
 
 struct AppSettings;
-class QButtonGroup;
 class QComboBox;
+class QFileSystemWatcher;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
 // "背景图设置": how each paper gets its background (rotating, or one fixed picture, or
-// none) with a live preview, and the background music switch. "确定" stores the picture
-// choice and saves; the music buttons take effect and save on every click, so "取消"
-// undoes only the picture choice.
+// none) with a live preview, and the background music switch. "确定" reports the picture
+// choice before the dialog closes; each click on a music button, also on the one already
+// checked, reports the switch at once. The owner stores, saves and plays: "取消" drops
+// only the picture choice.
 class CDialogBei final : public QDialog
 {
     Q_OBJECT
 
 public:
-    static constexpr int IDD_BACKGROUND_SET = 130;
-    static constexpr int IDC_PIC_LIST = 1001;
-    static constexpr int IDC_AUTO_ROTATE = 1002;
-    static constexpr int IDC_FIXED_PIC = 1003;
-    static constexpr int IDC_PREVIEW = 1004;
-    static constexpr int IDC_MUSIC_ON = 1014;
-    static constexpr int IDC_MUSIC_OFF = 1015;
-
-    // Shows the settings' choices; confirming or a music click changes and saves them.
-    explicit CDialogBei(AppSettings& settings, QWidget* parent = nullptr);
+    // Shows the settings' choices.
+    explicit CDialogBei(const AppSettings& settings, QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -47,18 +40,26 @@ public:
     // The picture the preview shows, decoded once per choice and per version of its file.
     const CPicture& previewPicture() const { return m_picture; }
 
+Q_SIGNALS:
+    // "确定": "自动轮换" checked or not, and the picture chosen (-1: none).
+    void pictureConfirmed(bool rotating, int picture);
+    // "开" (true) or "关" clicked.
+    void musicSwitched(bool on);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    void OnInitDialog();
+    void OnInitDialog(const AppSettings& settings);
     void OnConfirm();
     void OnSelchangePicList();
-    void OnMusicOn();
-    void OnMusicOff();
     void OnPaint();
     void ReportUnreadablePicture();
+    // Watches the selected picture's file and its folder, so that a picture replaced
+    // while the dialog is open shows as it is now, without a paint ever opening it.
+    void WatchSelectedPicture();
+    void OnPictureFileChanged();
     // Makes m_picture the selected picture as its file stands now, decoding only when
     // the choice or the file has changed since the last decode. Failures are told in a
     // box only when asked, and then once per choice and file version.
@@ -78,7 +79,6 @@ private:
     };
     static FileVersion VersionOf(int index);
 
-    AppSettings& m_settings;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QComboBox* m_picList = nullptr;
@@ -87,6 +87,7 @@ private:
     QGroupBox* m_preview = nullptr;
     QRadioButton* m_musicOn = nullptr;
     QRadioButton* m_musicOff = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
     bool m_shownOnce = false;
     CPicture m_picture;
     FileVersion m_pictureVersion;   // of the file m_picture was last loaded from

@@ -10,8 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
-CDialogTimeSet::CDialogTimeSet(AppSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings)
+CDialogTimeSet::CDialogTimeSet(const AppSettings& settings, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("时间设置"));
     SetDialogFrame(this);
@@ -47,24 +46,23 @@ CDialogTimeSet::CDialogTimeSet(AppSettings& settings, QWidget* parent)
     m_labelFrame = AddGroupBox(this, QString(), DialogUnitsToPixels(11, 90, 230, 28));
     m_labelFrame->hide();
 
-    OnInitDialog();
+    OnInitDialog(settings);
 
     connect(m_okButton, &QPushButton::clicked, this, &CDialogTimeSet::OnConfirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_minutesSlider, &QSlider::valueChanged, this, &CDialogTimeSet::OnSliderCustomDraw);
 }
 
-void CDialogTimeSet::OnInitDialog()
+void CDialogTimeSet::OnInitDialog(const AppSettings& settings)
 {
-    if (m_settings.isTimer == 1)
+    if (settings.isTimer == 1)
         m_timerYes->setChecked(true);
     else
         m_timerNo->setChecked(true);
     m_minutesSlider->setRange(1, 30);
-    m_minutesSlider->setValue(m_settings.timerMinutes); // held inside 1..30 by the slider
+    m_minutesSlider->setValue(settings.timerMinutes); // held inside 1..30 by the slider
     // The stored value, not the slider's: this wording lasts only until the slider shows.
-    m_minutesLabel->setText(
-        QStringLiteral("你设定的答题时间为:%1分钟").arg(m_settings.timerMinutes));
+    m_minutesLabel->setText(QStringLiteral("你设定的答题时间为:%1分钟").arg(settings.timerMinutes));
 }
 
 void CDialogTimeSet::OnSliderCustomDraw()
@@ -74,9 +72,7 @@ void CDialogTimeSet::OnSliderCustomDraw()
 
 void CDialogTimeSet::OnConfirm()
 {
-    m_settings.isTimer = m_timerYes->isChecked() ? 1 : 0;
-    m_settings.timerMinutes = m_minutesSlider->value();
-    SaveSettingsOrTell(m_settings);
+    Q_EMIT confirmed(m_timerYes->isChecked(), m_minutesSlider->value());
     accept();
 }
 

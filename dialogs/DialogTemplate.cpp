@@ -1,8 +1,5 @@
 #include "dialogs/DialogTemplate.h"
 
-#include "platform/MessageBox.h"
-#include "settings/AppSettings.h"
-
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPointer>
@@ -57,14 +54,4 @@ QRadioButton* AddRadioButton(QWidget* dialog, const QString& text, const QRect& 
     auto* button = new TemplateRadioButton(text, dialog);
     button->setGeometry(rect);
     return button;
-}
-
-bool SaveSettingsOrTell(const AppSettings& settings)
-{
-    QString reason;
-    if (settings.Save(&reason))
-        return true;
-    AfxMessageBox(
-        QStringLiteral("设置未能保存到文件。\n%1\n新的设置在本次运行中仍然有效。").arg(reason));
-    return false;
 }

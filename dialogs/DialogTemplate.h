@@ -6,13 +6,12 @@
 #include <QRect>
 #include <QString>
 
-struct AppSettings;
 class QGroupBox;
 class QRadioButton;
 class QWidget;
 
 // What the two settings dialogs share: their templates' font, frame, dialog units and
-// group boxes, and the save that tells the user when it fails.
+// group boxes.
 
 // The templates' 9-point "宋体", at the 96 dpi their units are measured in. Its
 // average character is 6 x 12 px: 1.5 px per dialog unit each way.
@@ -35,7 +34,3 @@ QGroupBox* AddGroupBox(QWidget* dialog, const QString& title, const QRect& rect)
 // A radio button that, like the platform's, takes a click anywhere in its rectangle,
 // not only on its circle and text.
 QRadioButton* AddRadioButton(QWidget* dialog, const QString& text, const QRect& rect);
-
-// Saves the whole settings file. When that fails the user is told once, and why; the
-// values in memory stand for this run either way.
-bool SaveSettingsOrTell(const AppSettings& settings);

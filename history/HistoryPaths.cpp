@@ -1,30 +1,15 @@
 #include "history/HistoryPaths.h"
 
-#include <QDir>
-#include <QFile>
-
-namespace {
-// The XDG base-directory rule: a relative value is ignored, as if it were unset.
-QString XdgBase(const char* variable, const QString& fallbackUnderHome)
-{
-    const QString base = QFile::decodeName(qgetenv(variable));
-    if (QDir::isAbsolutePath(base))
-        return base;
-    const QString home = QFile::decodeName(qgetenv("HOME"));
-    if (!QDir::isAbsolutePath(home))
-        return {};
-    return home + fallbackUnderHome;
-}
-} // namespace
+#include "platform/XdgDirectories.h"
 
 QString HistoryDatabasePath()
 {
-    const QString base = XdgBase("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+    const QString base = XdgDataHome();
     return base.isEmpty() ? QString() : base + QStringLiteral("/quorvale/history.sqlite");
 }
 
 QString PupilSettingsPath()
 {
-    const QString base = XdgBase("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    const QString base = XdgConfigHome();
     return base.isEmpty() ? QString() : base + QStringLiteral("/quorvale/pupil.ini");
 }

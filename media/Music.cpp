@@ -1,7 +1,7 @@
 #include "media/Music.h"
 
+#include "media/MediaDevice.h"
 #include "platform/AppDirectory.h"
-#include "platform/MediaDevice.h"
 
 unsigned int g_musicDevice = 0;
 

@@ -1,21 +1,16 @@
 #include "paper/CPicture.h"
 
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <memory>
-#include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -46,16 +41,6 @@ void ReportUnopenable(const QString& path, const QString& reason)
         QStringLiteral("无法打开图片文件“%1”：%2。").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// Closes the descriptor on every way out of the load.
-struct FileHandle
-{
-    int fd;
-    ~FileHandle()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 } // namespace
 
 bool CPicture::LoadFromFile(const QString& path, Failures failures)
@@ -87,48 +72,38 @@ bool CPicture::Load(const QString& path, Failures failures, bool decode)
         return false;
     };
 
-    // Non-blocking, so that a FIFO put in a picture's place cannot stall the program;
-    // the type is checked on the opened file, so it cannot change after the check.
-    const FileHandle file{
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0)
-        return unopenable(OpenErrorReason(errno));
-    struct stat info = {};
-    if (::fstat(file.fd, &info) != 0)
-        return unopenable(OpenErrorReason(errno));
-    if (S_ISDIR(info.st_mode))
+    // A FIFO put in a picture's place is never opened, so it cannot stall the program.
+    RegularFile file(path, kMaxFileSize);
+    switch (file.status()) {
+    case RegularFile::Status::Open:
+        break;
+    case RegularFile::Status::Missing:
+    case RegularFile::Status::Unopenable:
+        return unopenable(OpenErrorReason(file.error()));
+    case RegularFile::Status::Folder:
         return unopenable(QStringLiteral("这是一个文件夹，不是图片文件"));
-    if (!S_ISREG(info.st_mode))
+    case RegularFile::Status::NotRegular:
         return unopenable(QStringLiteral("这不是一个普通文件"));
-    if (info.st_size > kMaxFileSize)
+    case RegularFile::Status::TooLarge:
         return unopenable(QStringLiteral("文件太大（超过 %1 MB），不能作为背景图片")
                               .arg(kMaxFileSize / (1024 * 1024)));
+    }
     // An empty file counts as undecodable: nothing to say, nothing held.
-    if (info.st_size <= 0)
+    if (file.size() <= 0)
         return !decode; // opened fine: the decoding will find nothing to show
     if (!decode)
         return true;
 
-    const auto size = static_cast<std::size_t>(info.st_size);
-    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
-    if (!bytes) {
+    QByteArray bytes;
+    if (file.ReadAll(bytes) == RegularFile::Read::NoMemory) {
         if (report)
             ShowPictureError(QStringLiteral("Can not allocate enough memory\t"));
         return false;
     }
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(file.fd, bytes.get() + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // the file shrank or a read failed: decode what arrived
-        got += static_cast<std::size_t>(n);
-    }
-    if (got == 0)
+    // A file that shrank or failed part-way: what arrived is decoded.
+    if (bytes.isEmpty())
         return false;
-    return LoadFromMemory(QByteArray::fromRawData(bytes.get(), static_cast<qsizetype>(got)),
-                          failures);
+    return LoadFromMemory(bytes, failures);
 }
 
 bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)

@@ -1,15 +1,11 @@
 #include "platform/PrivateProfile.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,55 +78,24 @@ bool isLineEnd(QChar c)
 
 using State = CPrivateProfile::State;
 
-// Whether a path names a file that may be read (and so replaced): a regular file
-// within the size limit. Judged without opening it, so a pipe never blocks and a
-// device is never touched.
-State statState(const QByteArray& nativePath, struct stat& info)
+State StateOf(RegularFile::Status status)
 {
-    if (::stat(nativePath.constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
-    if (!S_ISREG(info.st_mode) || info.st_size > CPrivateProfile::kMaxFileSize)
+    switch (status) {
+    case RegularFile::Status::Open:
+        return State::Read;
+    case RegularFile::Status::Missing:
+        return State::Missing;
+    default:
         return State::Unreadable;
-    return State::Read;
+    }
 }
 
 State readFile(const QString& path, QByteArray& content)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info
-    {
-    };
-    if (const State state = statState(native, info); state != State::Read)
-        return state;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? State::Missing : State::Unreadable;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    // The file may have been swapped or grown since it was looked at.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return State::Unreadable;
-
-    constexpr qsizetype limit = CPrivateProfile::kMaxFileSize;
-    content.resize(std::min<qsizetype>(info.st_size, limit) + 1);
-    qsizetype got = 0;
-    while (true) {
-        if (got == content.size()) {
-            if (content.size() > limit)
-                return State::Unreadable;
-            content.resize(limit + 1);
-        }
-        const ssize_t n =
-            ::read(fd, content.data() + got, static_cast<size_t>(content.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return State::Unreadable;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    content.resize(got);
-    return State::Read;
+    RegularFile file(path, CPrivateProfile::kMaxFileSize);
+    if (file.status() != RegularFile::Status::Open)
+        return StateOf(file.status());
+    return file.ReadAll(content) == RegularFile::Read::Whole ? State::Read : State::Unreadable;
 }
 
 // QSaveFile writes a temporary file beside the target and renames it over the
@@ -373,10 +338,7 @@ bool CPrivateProfile::Save(const QString& path) const
         return false;
     // Whatever stands at the path now must itself be a file this service could have
     // read: a pipe, a device or a huge file is never replaced.
-    struct stat info
-    {
-    };
-    const State target = statState(QFile::encodeName(path), info);
+    const State target = StateOf(RegularFile::Examine(path, kMaxFileSize));
     if (target == State::Unreadable || (target == State::Read && !QFileInfo(path).isWritable()))
         return false;
     const QByteArray content = Encoded();

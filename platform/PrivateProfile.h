@@ -37,7 +37,6 @@ public:
 
     // Reads and parses the whole file once; lookups afterwards touch no file.
     State Load(const QString& path);
-    State state() const { return m_state; }
     bool modified() const { return m_modified; }
 
     QByteArray GetString(const QByteArray& section, const QByteArray& key,

@@ -2,9 +2,10 @@
 
 #include "platform/AppDirectory.h"
 #include "platform/CrtNumbers.h"
+#include "platform/MessageBox.h"
+#include "platform/XdgDirectories.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -45,15 +46,8 @@ std::array<AppSettings::Key, N + M> Joined(const std::array<AppSettings::Key, N>
 
 QString UserSettingsFilePath()
 {
-    // Relative values are to be ignored, as the XDG base-directory rules say.
-    QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
-    if (!QDir::isAbsolutePath(base)) {
-        const QString home = QFile::decodeName(qgetenv("HOME"));
-        if (!QDir::isAbsolutePath(home))
-            return {};
-        base = home + QStringLiteral("/.config");
-    }
-    return base + QStringLiteral("/quorvale/set.ini");
+    const QString base = XdgConfigHome();
+    return base.isEmpty() ? QString() : base + QStringLiteral("/quorvale/set.ini");
 }
 
 SettingsFiles LocateSettingsFiles()
@@ -132,4 +126,14 @@ bool AppSettings::Save(QString* reason) const
     if (!set || !file.Save(files.write))
         return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(files.write)));
     return true;
+}
+
+bool SaveSettingsOrTell(const AppSettings& settings)
+{
+    QString reason;
+    if (settings.Save(&reason))
+        return true;
+    AfxMessageBox(
+        QStringLiteral("设置未能保存到文件。\n%1\n新的设置在本次运行中仍然有效。").arg(reason));
+    return false;
 }

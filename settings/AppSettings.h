@@ -44,6 +44,10 @@ struct AppSettings
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
+// Saves the whole settings file. When that fails the user is told once, and why; the
+// values in memory stand for this run either way.
+bool SaveSettingsOrTell(const AppSettings& settings);
+
 // Which set.ini is read and which one a save writes. Both are the one beside the
 // program while its folder takes new files. An install the user cannot write (under
 // /usr or /opt, a read-only share) keeps the user's own copy in

@@ -11,6 +11,11 @@
 #include <QString>
 #include <QTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 inline void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -56,3 +61,47 @@ inline void writeEmptyBackgrounds(const QString& folder)
         file.open(QIODevice::WriteOnly);
     }
 }
+
+// While it lives, a file or folder that nobody may change, root included: read-only
+// permission bits stop every other user, and root, whom they do not stop, gets the
+// immutable flag as well (as chattr +i sets it). locked() says whether that took.
+class Unwritable
+{
+public:
+    explicit Unwritable(const QString& path) : m_path(path), m_permissions(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, m_permissions & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                      QFile::WriteGroup | QFile::WriteOther));
+        m_immutable = ::geteuid() == 0 && SetImmutable(true);
+    }
+    ~Unwritable()
+    {
+        if (m_immutable)
+            SetImmutable(false);
+        QFile::setPermissions(m_path, m_permissions);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    bool locked() const { return ::geteuid() != 0 || m_immutable; }
+
+private:
+    bool SetImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    QFile::Permissions m_permissions;
+    bool m_immutable = false;
+};

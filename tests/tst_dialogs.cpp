@@ -1,11 +1,12 @@
 #include "ExamTestSupport.h"
+#include "FakeMediaBackend.h"
 #include "FullDisk.h"
 #include "TestFiles.h"
 #include "app/CMainFrame.h"
 #include "dialogs/CDialogBei.h"
 #include "dialogs/CDialogTimeSet.h"
+#include "media/MediaDevice.h"
 #include "media/Music.h"
-#include "platform/MediaDevice.h"
 #include "platform/PrivateProfile.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -66,10 +69,6 @@ void writePicture(const ExamEnvironment& env, int index, QRgb topLeft = TopLeft)
     painter.end();
     QVERIFY(image.save(env.backgroundPath(QString::number(index)), "JPG", 95));
 }
-
-// Opening a sound file settles from the event loop, within milliseconds; the bound is
-// only there so that a broken player fails the test instead of hanging it.
-constexpr int kSettleMs = 30000;
 
 bool musicPlaying()
 {
@@ -183,6 +182,15 @@ void showDialog(QDialog& dialog)
     QCoreApplication::processEvents(); // what the dialog posted to itself on showing
 }
 
+// The main window with its view as the program sets it up; its menu commands open the
+// dialogs and keep what they report.
+void setUpFrame(CMainFrame& frame)
+{
+    frame.FitToForm();
+    frame.view()->OnInitialUpdate();
+    frame.view()->resize(1000, 743);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
@@ -194,8 +202,13 @@ class TestDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The music buttons play through the media plugin of this build.
-    void initTestCase() { SetMediaDevicePlugin(QStringLiteral(QUORVALE_MEDIA_PLUGIN)); }
+    // The music plays on a sound system that settles every open at once.
+    void initTestCase()
+    {
+        m_sound.autoSettle = true;
+        SetMediaBackend(&m_sound);
+    }
+    void cleanupTestCase() { SetMediaBackend(nullptr); }
     void templateLayout();
 
     void timeDialogOpens_data();
@@ -210,6 +223,8 @@ private Q_SLOTS:
     void backgroundDialogOpens();
     void backgroundDialogConfirm_data();
     void backgroundDialogConfirm();
+    void musicClicksAreReported_data();
+    void musicClicksAreReported();
     void musicClicks_data();
     void musicClicks();
     void preview_data();
@@ -230,6 +245,9 @@ private Q_SLOTS:
     void viewTimeLimit();
     void viewBackground_data();
     void viewBackground();
+
+private:
+    FakeMediaBackend m_sound;
 };
 
 // Rectangles worked out by hand from the templates' dialog units at 1.5 px per unit.
@@ -322,12 +340,16 @@ void TestDialogs::timeDialogOpens()
     QCOMPARE(dialog.minutesSlider()->value(), shownMinutes);
     QCOMPARE(dialog.minutesLabel()->text(), timeLabel(shownMinutes));
 
+    QSignalSpy confirmed(&dialog, &CDialogTimeSet::confirmed);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(env.settings.isTimer, yesChecked ? 1 : 0);
-    QCOMPARE(env.settings.timerMinutes, shownMinutes);
-    QCOMPARE(savedValue(env, "TimeSet", "istimer"), QByteArray::number(yesChecked ? 1 : 0));
-    QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(shownMinutes));
+    QCOMPARE(confirmed.size(), 1);
+    QCOMPARE(confirmed[0][0].toBool(), yesChecked);
+    QCOMPARE(confirmed[0][1].toInt(), shownMinutes);
+    // The dialog only reports; its owner stores and saves (viewTimeLimit).
+    QCOMPARE(env.settings.isTimer, isTimer);
+    QCOMPARE(env.settings.timerMinutes, minutes);
+    QVERIFY(!QFile::exists(settingsPath(env)));
     QVERIFY(env.messages.empty());
 }
 
@@ -372,11 +394,11 @@ void TestDialogs::timeDialogFollowsSlider()
     QCOMPARE(dialog.minutesLabel()->text(), timeLabel(minutes));
     QVERIFY(slider->isEnabled());
 
+    QSignalSpy confirmed(&dialog, &CDialogTimeSet::confirmed);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QCOMPARE(env.settings.timerMinutes, minutes);
-    QCOMPARE(env.settings.isTimer, chooseNo ? 0 : 1);
-    QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(minutes));
-    QCOMPARE(savedValue(env, "TimeSet", "istimer"), chooseNo ? QByteArray("0") : QByteArray("1"));
+    QCOMPARE(confirmed.size(), 1);
+    QCOMPARE(confirmed[0][0].toBool(), !chooseNo);
+    QCOMPARE(confirmed[0][1].toInt(), minutes);
 }
 
 void TestDialogs::timeDialogCancel_data()
@@ -396,6 +418,7 @@ void TestDialogs::timeDialogCancel()
     env.settings.Load();
     const AppSettings before = env.settings;
     CDialogTimeSet dialog(env.settings);
+    QSignalSpy confirmed(&dialog, &CDialogTimeSet::confirmed);
     showDialog(dialog);
     QTest::mouseClick(dialog.timerNo(), Qt::LeftButton, {}, QPoint(8, 10));
     dialog.minutesSlider()->setValue(25);
@@ -404,6 +427,7 @@ void TestDialogs::timeDialogCancel()
     endWith(dialog, ending);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(confirmed.isEmpty());
     QCOMPARE(env.settings.isTimer, before.isTimer);
     QCOMPARE(env.settings.timerMinutes, before.timerMinutes);
     QCOMPARE(readFile(settingsPath(env)), SavedFile);
@@ -528,14 +552,51 @@ void TestDialogs::backgroundDialogConfirm()
     // The list and the radio buttons do not steer each other.
     QCOMPARE(dialog.autoRotate()->isChecked(), storedAutoSet == 1);
 
+    QSignalSpy confirmed(&dialog, &CDialogBei::pictureConfirmed);
+    QSignalSpy music(&dialog, &CDialogBei::musicSwitched);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(env.settings.autoSet, storedAutoSet);
-    QCOMPARE(env.settings.picIndex, storedPicIndex);
-    QCOMPARE(savedValue(env, "PicSet", "autoset"), QByteArray::number(storedAutoSet));
-    QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray::number(storedPicIndex));
-    QCOMPARE(env.settings.musicOn, 1);
+    QCOMPARE(confirmed.size(), 1);
+    QCOMPARE(confirmed[0][0].toBool(), storedAutoSet == 1);
+    QCOMPARE(confirmed[0][1].toInt(), storedPicIndex);
+    QVERIFY(music.isEmpty());
+    // The dialog only reports; its owner stores and saves (viewBackground).
+    QCOMPARE(env.settings.autoSet, autoSet);
+    QCOMPARE(env.settings.picIndex, picIndex);
+    QVERIFY(!QFile::exists(settingsPath(env)));
     QVERIFY(env.messages.empty());
+}
+
+void TestDialogs::musicClicksAreReported_data()
+{
+    musicClicks_data();
+}
+
+// Every click is reported, also on the button already checked; the dialog itself
+// neither plays nor saves.
+void TestDialogs::musicClicksAreReported()
+{
+    QFETCH(int, musicOn);
+    QFETCH(QStringList, clicks);
+
+    ExamEnvironment env;
+    writeFile(env.folder() + QStringLiteral("/Rizadu.mp3"), FakeMediaBackend::kTune);
+    env.settings.musicOn = musicOn;
+    CDialogBei dialog(env.settings);
+    QSignalSpy switched(&dialog, &CDialogBei::musicSwitched);
+    showDialog(dialog);
+    for (const QString& click : clicks) {
+        const bool on = click == QStringLiteral("开");
+        QTest::mouseClick(on ? dialog.musicOn() : dialog.musicOff(), Qt::LeftButton, {},
+                          QPoint(8, 10));
+        QCOMPARE(switched.size(), 1);
+        QCOMPARE(switched.takeFirst()[0].toBool(), on);
+        QCOMPARE(dialog.musicOn()->isChecked(), on);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(MediaOpenCount(), 0);
+    QCOMPARE(env.settings.musicOn, musicOn);
+    QVERIFY(!QFile::exists(settingsPath(env)));
 }
 
 void TestDialogs::musicClicks_data()
@@ -551,6 +612,7 @@ void TestDialogs::musicClicks_data()
                                 << 1;
 }
 
+// The music switch as the main window keeps it: saved and followed at each click.
 void TestDialogs::musicClicks()
 {
     QFETCH(int, musicOn);
@@ -558,50 +620,56 @@ void TestDialogs::musicClicks()
     QFETCH(int, finalMusic);
 
     ExamEnvironment env;
-    QVERIFY(
-        QFile::copy(QStringLiteral(QUORVALE_TUNE), env.folder() + QStringLiteral("/Rizadu.mp3")));
+    writeFile(env.folder() + QStringLiteral("/Rizadu.mp3"), FakeMediaBackend::kTune);
     writePicture(env, 3);
     env.settings.autoSet = 1;
     env.settings.picIndex = 3;
     env.settings.musicOn = musicOn;
     if (musicOn == 1) {
         StartMusic(); // as the program does at start-up
-        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+        QTRY_VERIFY(musicPlaying());
     }
-    CDialogBei dialog(env.settings);
-    showDialog(dialog);
-    // A picture choice that "取消" must drop, made before the clicks that it must keep.
-    QTest::mouseClick(dialog.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
-    dialog.picList()->setCurrentIndex(0);
+    CMainFrame frame{env.settings};
+    setUpFrame(frame);
+    // A rotating background has had its random pick by now.
+    const int picIndex = env.settings.picIndex;
+    answerNextDialog<CDialogBei>([&](CDialogBei& dialog) {
+        // However the checks end, "取消" ends the dialog.
+        const auto cancel = qScopeGuard([&] { endWith(dialog, Ending::CancelButton); });
+        // A picture choice that "取消" must drop, made before the clicks that it must keep.
+        QTest::mouseClick(dialog.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
+        dialog.picList()->setCurrentIndex(0);
 
-    for (const QString& click : clicks) {
-        const bool on = click == QStringLiteral("开");
-        const unsigned int before = g_musicDevice;
-        QFile::remove(settingsPath(env));
-        QTest::mouseClick(on ? dialog.musicOn() : dialog.musicOff(), Qt::LeftButton, {},
-                          QPoint(8, 10));
-        // Saved at once, on every click.
-        QCOMPARE(savedValue(env, "Music", "values"), on ? QByteArray("1") : QByteArray("0"));
-        QCOMPARE(env.settings.musicOn, on ? 1 : 0);
-        if (on) {
-            // A new device plays from the start; an older one is gone.
-            QTRY_VERIFY_WITH_TIMEOUT(musicPlaying() && g_musicDevice != before, kSettleMs);
-            QCOMPARE(MediaOpenCount(), 1);
-        } else {
-            QCOMPARE(g_musicDevice, 0u);
-            QCOMPARE(MediaOpenCount(), 0);
+        for (const QString& click : clicks) {
+            const bool on = click == QStringLiteral("开");
+            const unsigned int before = g_musicDevice;
+            QFile::remove(settingsPath(env));
+            QTest::mouseClick(on ? dialog.musicOn() : dialog.musicOff(), Qt::LeftButton, {},
+                              QPoint(8, 10));
+            // Saved at once, on every click.
+            QCOMPARE(savedValue(env, "Music", "values"), on ? QByteArray("1") : QByteArray("0"));
+            QCOMPARE(env.settings.musicOn, on ? 1 : 0);
+            if (on) {
+                // A new device plays from the start; an older one is gone.
+                QTRY_VERIFY(musicPlaying() && g_musicDevice != before);
+                QCOMPARE(MediaOpenCount(), 1);
+            } else {
+                QCOMPARE(g_musicDevice, 0u);
+                QCOMPARE(MediaOpenCount(), 0);
+            }
         }
-    }
-    endWith(dialog, Ending::CancelButton);
+    });
+    frame.SetBackground();
 
     // The music stays as the last click left it.
     QCOMPARE(env.settings.musicOn, finalMusic);
     QCOMPARE(musicPlaying(), finalMusic == 1);
+    QCOMPARE(m_sound.playingCount(), finalMusic);
     QCOMPARE(savedValue(env, "Music", "values"), QByteArray::number(finalMusic));
     QCOMPARE(env.settings.autoSet, 1);
-    QCOMPARE(env.settings.picIndex, 3);
+    QCOMPARE(env.settings.picIndex, picIndex);
     QCOMPARE(savedValue(env, "PicSet", "autoset"), QByteArray("1"));
-    QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray("3"));
+    QCOMPARE(savedValue(env, "PicSet", "picindex"), QByteArray::number(picIndex));
     StopMusic();
     QCOMPARE(MediaOpenCount(), 0);
 }
@@ -691,10 +759,10 @@ void TestDialogs::previewDecodesOncePerFileVersion()
     QVERIFY(near(shown(), TopLeft));
     QCOMPARE(decodes(), 1);
 
-    // A new modification time, same bytes: decoded again, once.
+    // A new modification time, same bytes: decoded again, once, as soon as the file's
+    // change is heard of.
     setModified(1500000000);
-    paintAFewTimes();
-    QCOMPARE(decodes(), 2);
+    QTRY_COMPARE(decodes(), 2);
     paintAFewTimes();
     QCOMPARE(decodes(), 2);
 
@@ -705,6 +773,7 @@ void TestDialogs::previewDecodesOncePerFileVersion()
         QVERIFY(file.write("\0\0\0\0", 4) == 4); // after the picture's end: still decodes
     }
     setModified(1500000000);
+    QTRY_COMPARE(decodes(), 3);
     paintAFewTimes();
     QCOMPARE(decodes(), 3);
     QVERIFY(near(shown(), TopLeft));
@@ -713,7 +782,7 @@ void TestDialogs::previewDecodesOncePerFileVersion()
     const QRgb other = qRgb(250, 250, 250);
     writePicture(env, 3, other);
     setModified(1600000000);
-    QVERIFY(near(shown(), other));
+    QTRY_VERIFY(near(shown(), other));
     paintAFewTimes();
     QCOMPARE(decodes(), 4);
 
@@ -785,9 +854,11 @@ void TestDialogs::unreadablePicture()
 
     // The dialog stays usable.
     QTest::keyClick(dialog.picList(), Qt::Key_Down);
+    QSignalSpy confirmed(&dialog, &CDialogBei::pictureConfirmed);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(env.settings.picIndex, 3);
+    QCOMPARE(confirmed.size(), 1);
+    QCOMPARE(confirmed[0][1].toInt(), 3);
     QCOMPARE(env.messages.size(), std::size_t(4 * boxesPerChoice));
 }
 
@@ -878,7 +949,6 @@ void TestDialogs::radioButtonTakesClickAnywhereInItsRectangle()
     other->setChecked(true);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(0, 0));
     QVERIFY(target->isChecked());
-    StopMusic();
 }
 
 void TestDialogs::failedSave_data()
@@ -898,32 +968,34 @@ void TestDialogs::failedSave()
     writePicture(env, 3);
     writeFile(settingsPath(env), SavedFile);
     env.settings.Load();
-    CDialogTimeSet time(env.settings);
-    CDialogBei background(env.settings);
-    const bool timeStep = step == SaveStep::TimeConfirm;
-    showDialog(timeStep ? static_cast<QDialog&>(time) : static_cast<QDialog&>(background));
-    if (timeStep) {
-        time.minutesSlider()->setValue(25);
-    } else {
-        QTest::mouseClick(background.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
-        background.picList()->setCurrentIndex(0);
-    }
-    {
-        FullDisk full;
-        switch (step) {
-        case SaveStep::TimeConfirm:
-            time.okButton()->click();
-            break;
-        case SaveStep::BackgroundConfirm:
-            background.okButton()->click();
-            break;
-        case SaveStep::MusicOn:
-            background.musicOn()->click();
-            break;
-        case SaveStep::MusicOff:
-            background.musicOff()->click();
-            break;
+    CMainFrame frame{env.settings};
+    setUpFrame(frame);
+    int result = -1;
+    const auto onFullDisk = [&](QDialog& dialog, QAbstractButton* button) {
+        {
+            FullDisk full;
+            button->click();
         }
+        result = dialog.result();
+        if (dialog.isVisible())
+            endWith(dialog, Ending::CancelButton);
+    };
+    if (step == SaveStep::TimeConfirm) {
+        answerNextDialog<CDialogTimeSet>([&](CDialogTimeSet& time) {
+            time.minutesSlider()->setValue(25);
+            onFullDisk(time, time.okButton());
+        });
+        frame.SetTimeLimit();
+    } else {
+        answerNextDialog<CDialogBei>([&](CDialogBei& background) {
+            QTest::mouseClick(background.fixedPicture(), Qt::LeftButton, {}, QPoint(8, 10));
+            background.picList()->setCurrentIndex(0);
+            QAbstractButton* button = background.okButton();
+            if (step != SaveStep::BackgroundConfirm)
+                button = step == SaveStep::MusicOn ? background.musicOn() : background.musicOff();
+            onFullDisk(background, button);
+        });
+        frame.SetBackground();
     }
 
     QCOMPARE(env.messages.size(), std::size_t(1));
@@ -937,11 +1009,11 @@ void TestDialogs::failedSave()
     // The choice holds for this run.
     switch (step) {
     case SaveStep::TimeConfirm:
-        QCOMPARE(time.result(), int(QDialog::Accepted));
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(env.settings.timerMinutes, 25);
         break;
     case SaveStep::BackgroundConfirm:
-        QCOMPARE(background.result(), int(QDialog::Accepted));
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(env.settings.autoSet, 0);
         QCOMPARE(env.settings.picIndex, -1);
         break;
@@ -987,7 +1059,9 @@ void TestDialogs::viewTimeLimit()
     frame.SetTimeLimit();
     QCOMPARE(env.settings.isTimer, limitOn ? 1 : 0);
     QCOMPARE(env.settings.timerMinutes, minutes);
+    QCOMPARE(savedValue(env, "TimeSet", "istimer"), QByteArray::number(limitOn ? 1 : 0));
     QCOMPARE(savedValue(env, "TimeSet", "timers"), QByteArray::number(minutes));
+    QVERIFY(env.messages.empty());
 
     // The running countdown is not touched; the next paper takes the new limit.
     QVERIFY(view.session().countdownRunning());
@@ -1041,6 +1115,13 @@ void TestDialogs::viewBackground()
     });
     frame.SetBackground();
     QCOMPARE(view.picture().HasPicture(), pictureShown);
+    // Kept and saved on "确定" only.
+    const int picture = choose == QStringLiteral("无背景") ? -1 : choose.at(0).digitValue();
+    QCOMPARE(savedValue(env, "PicSet", "picindex"),
+             confirm ? QByteArray::number(picture) : QByteArray("absent"));
+    QCOMPARE(savedValue(env, "PicSet", "autoset"),
+             confirm ? QByteArray::number(autoSet) : QByteArray("absent"));
+    QCOMPARE(env.settings.autoSet, autoSet);
     QVERIFY(env.messages.empty());
 }
 

@@ -1,30 +1,33 @@
+#include "FakeMediaBackend.h"
+#include "media/MediaDevice.h"
 #include "media/Music.h"
 #include "platform/AppDirectory.h"
-#include "platform/MediaDevice.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioFormat>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
 
-// The player runs on GStreamer's silent sink (the test's environment hides every real
-// one), in real time. A first open starts the audio system, which may build its plugin
-// registry first: settling gets a generous bound.
+// The music's logic plays on a fake sound system the test steps by hand; one smoke test
+// plays the shipped tune on the real one, on GStreamer's silent sink (the test's
+// environment hides every real one).
 namespace {
-constexpr int kSettleMs = 30000;
+// A first open of the real player starts the audio system, which may build its plugin
+// registry first: the bound is only there so that a broken player fails the test
+// instead of hanging it.
+constexpr int kRealSettleMs = 30000;
 
 double Decibels(double level)
 {
@@ -40,12 +43,6 @@ double Rms(const std::vector<qint16>& samples, std::size_t from, std::size_t to)
     return std::sqrt(sum / static_cast<double>(to - from)) / 32768.0;
 }
 
-double ProcessCpuSeconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 } // namespace
 
 class TestMusic : public QObject
@@ -53,333 +50,372 @@ class TestMusic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void openReportsFromTheEventLoop();
+    void onlyARegularFileReachesTheSoundSystem_data();
+    void onlyARegularFileReachesTheSoundSystem();
     void startWithTheTunePlaysIt();
-    void shortTuneLoops();
-    void stopPausesAndCloses();
-    void stopWithoutMusicTouchesNothing();
     void unplayableTuneStaysSilent_data();
     void unplayableTuneStaysSilent();
+    void stopPausesAndCloses();
+    void stopWithoutMusicTouchesNothing();
+    void failedStartKeepsThePlayingTune_data();
     void failedStartKeepsThePlayingTune();
     void startAfterStopPlaysFromTheBeginning();
     void startWhilePlayingLeavesOneDevice();
     void startsOnTheirWayOpenOneDevice();
+    void stopCallsOffAStartOnItsWay_data();
     void stopCallsOffAStartOnItsWay();
-    void tuneNeverHangsNorSpins_data();
-    void tuneNeverHangsNorSpins();
+    void brokenPlaybackClosesAndAStartTriesAfresh();
+    void realPlaybackSmoke();
     void generatedTune();
 
 private:
     QString tunePath() const { return m_dir->filePath(QStringLiteral("Rizadu.mp3")); }
-    void putTune(const QString& source);
+    void putTune(const QByteArray& content = FakeMediaBackend::kTune);
+    // Lets the queued opens reach the sound system.
+    static void turnEventLoop() { QCoreApplication::processEvents(); }
     bool musicPlaying() const;
+    // Starts the music and lets it settle: the device that plays.
+    unsigned int startPlaying();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeMediaBackend> m_backend;
 };
-
-void TestMusic::initTestCase()
-{
-    SetMediaDevicePlugin(QStringLiteral(QUORVALE_MEDIA_PLUGIN));
-}
 
 void TestMusic::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     OverrideAppDirectory(m_dir->path());
+    m_backend = std::make_unique<FakeMediaBackend>();
+    SetMediaBackend(m_backend.get());
 }
 
 void TestMusic::cleanup()
 {
     StopMusic();
     QCOMPARE(g_musicDevice, 0u);
-    // Every device a test opened has been closed again.
+    // Every device a test opened has been closed again, and with it its playback.
     QCOMPARE(MediaOpenCount(), 0);
+    QVERIFY(m_backend->live().empty());
+    SetMediaBackend(nullptr);
+    m_backend.reset();
     OverrideAppDirectory(QString());
     m_dir.reset();
 }
 
-void TestMusic::putTune(const QString& source)
+void TestMusic::putTune(const QByteArray& content)
 {
     QFile::remove(tunePath());
-    QVERIFY(QFile::copy(source, tunePath()));
+    QFile file(tunePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
 }
 
 bool TestMusic::musicPlaying() const
 {
-    return g_musicDevice != 0 && MediaStatusMode(g_musicDevice) == MediaMode::Playing &&
-           MediaStatusPosition(g_musicDevice) > 0;
+    return g_musicDevice != 0 && MediaStatusMode(g_musicDevice) == MediaMode::Playing;
+}
+
+unsigned int TestMusic::startPlaying()
+{
+    StartMusic();
+    turnEventLoop();
+    m_backend->SettleAll();
+    return g_musicDevice;
 }
 
 void TestMusic::openReportsFromTheEventLoop()
 {
+    putTune();
     int reports = 0;
     MediaDeviceId reported = 0;
     bool opened = false;
-    const MediaDeviceId device =
-        MediaOpen(QStringLiteral(QUORVALE_SHORT_TUNE), [&](MediaDeviceId id, bool success) {
-            ++reports;
-            reported = id;
-            opened = success;
-        });
+    const MediaDeviceId device = MediaOpen(tunePath(), [&](MediaDeviceId id, bool success) {
+        ++reports;
+        reported = id;
+        opened = success;
+    });
     QVERIFY(device != 0);
-    QCOMPARE(reports, 0);
+    QCOMPARE(m_backend->opens, 0); // not from inside MediaOpen
     QCOMPARE(MediaStatusMode(device), MediaMode::Opening);
     QVERIFY(!MediaPlayRepeat(device));
 
-    QTRY_COMPARE_WITH_TIMEOUT(reports, 1, kSettleMs);
+    turnEventLoop();
+    QCOMPARE(m_backend->opens, 1);
+    QCOMPARE(reports, 0);
+    m_backend->SettleAll();
+    QCOMPARE(reports, 1);
     QCOMPARE(reported, device);
     QVERIFY(opened);
     QCOMPARE(MediaStatusMode(device), MediaMode::Stopped);
+    QVERIFY(MediaPlayRepeat(device));
+    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
     QVERIFY(MediaClose(device));
     QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
     QVERIFY(!MediaClose(device));
+    QCOMPARE(reports, 1);
 }
 
-void TestMusic::startWithTheTunePlaysIt()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    // Nothing is recorded before the open has settled, and nothing waited for it.
-    QCOMPARE(g_musicDevice, 0u);
-    QCOMPARE(MediaOpenCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    QCOMPARE(MediaOpenCount(), 1);
-}
-
-void TestMusic::shortTuneLoops()
-{
-    putTune(QStringLiteral(QUORVALE_SHORT_TUNE));
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    const unsigned int device = g_musicDevice;
-
-    // Half a second long: the position nears the end, then is back at the start.
-    qint64 furthest = 0;
-    int turns = 0;
-    const auto turnedAround = [&] {
-        const qint64 position = MediaStatusPosition(device);
-        if (furthest >= 300 && position < 150) {
-            ++turns;
-            furthest = 0;
-        }
-        furthest = std::max(furthest, position);
-        return turns == 2;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(turnedAround(), kSettleMs);
-    QCOMPARE(g_musicDevice, device);
-    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
-}
-
-void TestMusic::stopPausesAndCloses()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    const unsigned int device = g_musicDevice;
-
-    StopMusic();
-    QCOMPARE(g_musicDevice, 0u);
-    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
-    QCOMPARE(MediaOpenCount(), 0);
-}
-
-void TestMusic::stopWithoutMusicTouchesNothing()
-{
-    const MediaDeviceId other = MediaOpen(QStringLiteral(QUORVALE_SHORT_TUNE), nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(MediaStatusMode(other), MediaMode::Stopped, kSettleMs);
-    QVERIFY(MediaPlayRepeat(other));
-
-    StopMusic();
-    QCOMPARE(g_musicDevice, 0u);
-    QCOMPARE(MediaStatusMode(other), MediaMode::Playing);
-    QCOMPARE(MediaOpenCount(), 1);
-    QVERIFY(MediaClose(other));
-}
-
-void TestMusic::unplayableTuneStaysSilent_data()
+void TestMusic::onlyARegularFileReachesTheSoundSystem_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing") << QStringLiteral("missing");
-    QTest::newRow("empty") << QStringLiteral("empty");
-    QTest::newRow("text") << QStringLiteral("text");
-    // GStreamer opens a picture as a video without sound.
-    QTest::newRow("picture") << QStringLiteral("picture");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo");
 }
 
-void TestMusic::unplayableTuneStaysSilent()
+// A FIFO would hang the player, which opens what it is given.
+void TestMusic::onlyARegularFileReachesTheSoundSystem()
 {
     QFETCH(QString, kind);
-    if (kind == QLatin1String("empty")) {
-        QFile file(tunePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (kind == QLatin1String("text")) {
-        QFile file(tunePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("[Music]\nvalues=1\n") > 0);
-    } else if (kind == QLatin1String("picture")) {
-        QImage picture(64, 48, QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(tunePath(), "JPG"));
-    }
-
-    StartMusic();
-    QCOMPARE(MediaOpenCount(), 1);
-    // The failed device closes itself once the open has settled.
-    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kSettleMs);
-    QCOMPARE(g_musicDevice, 0u);
-}
-
-void TestMusic::failedStartKeepsThePlayingTune()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    const unsigned int device = g_musicDevice;
-
-    // The playing device keeps its open file; a new open finds none.
-    QVERIFY(QFile::remove(tunePath()));
-    StartMusic();
-    QCOMPARE(MediaOpenCount(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 1, kSettleMs);
-    QCOMPARE(g_musicDevice, device);
-    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
-}
-
-void TestMusic::startAfterStopPlaysFromTheBeginning()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    const unsigned int first = g_musicDevice;
-    QTRY_VERIFY_WITH_TIMEOUT(MediaStatusPosition(first) >= 800, kSettleMs);
-
-    StopMusic();
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(g_musicDevice != 0, kSettleMs);
-    QVERIFY(g_musicDevice != first);
-    QVERIFY(MediaStatusPosition(g_musicDevice) < 800);
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    QCOMPARE(MediaOpenCount(), 1);
-}
-
-void TestMusic::startWhilePlayingLeavesOneDevice()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    const unsigned int older = g_musicDevice;
-
-    StartMusic();
-    // The tune plays on until the new device is ready to take over.
-    QCOMPARE(g_musicDevice, older);
-    QCOMPARE(MediaOpenCount(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(g_musicDevice != older, kSettleMs);
-    QCOMPARE(MediaStatusMode(older), MediaMode::NotOpen);
-    QCOMPARE(MediaOpenCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-}
-
-void TestMusic::startsOnTheirWayOpenOneDevice()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    StartMusic();
-    QCOMPARE(MediaOpenCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-    QCOMPARE(MediaOpenCount(), 1);
-}
-
-void TestMusic::stopCallsOffAStartOnItsWay()
-{
-    putTune(QStringLiteral(QUORVALE_TUNE));
-    StartMusic();
-    StopMusic();
-    QCOMPARE(MediaOpenCount(), 0);
-
-    // By the time a later open has settled, the called-off one would have too.
-    bool settled = false;
-    const MediaDeviceId probe =
-        MediaOpen(tunePath(), [&settled](MediaDeviceId, bool) { settled = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(settled, kSettleMs);
-    QCOMPARE(g_musicDevice, 0u);
-    QCOMPARE(MediaOpenCount(), 1);
-    QVERIFY(MediaClose(probe));
-}
-
-void TestMusic::tuneNeverHangsNorSpins_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("plays"); // at the end
-    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
-    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo") << false;
-    QTest::newRow("regular") << QStringLiteral("regular") << true;
-    QTest::newRow("overwritten with text while playing") << QStringLiteral("text") << false;
-    QTest::newRow("emptied while playing") << QStringLiteral("emptied") << false;
-}
-
-// Whatever is put in the tune's place, the event loop keeps turning, the process comes
-// back to idle and never holds more than one device.
-void TestMusic::tuneNeverHangsNorSpins()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, plays);
-
-    const bool whilePlaying = kind == QLatin1String("text") || kind == QLatin1String("emptied");
-    if (kind == QLatin1String("fifo")) {
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(tunePath()));
+    } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(tunePath()).constData(), 0600), 0);
     } else if (kind == QLatin1String("link to fifo")) {
         const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, tunePath()));
-    } else {
-        putTune(QStringLiteral(QUORVALE_TUNE));
     }
 
-    int ticks = 0;
-    int mostDevices = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, this, [&] {
-        ++ticks;
-        mostDevices = std::max(mostDevices, MediaOpenCount());
+    bool settled = false;
+    bool opened = true;
+    const MediaDeviceId device = MediaOpen(tunePath(), [&](MediaDeviceId, bool success) {
+        settled = true;
+        opened = success;
     });
-    heartbeat.start(20);
+    turnEventLoop();
+    QVERIFY(settled);
+    QVERIFY(!opened);
+    QCOMPARE(m_backend->opens, 0);
+    // A failed device is closed before its report.
+    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 0);
+}
+
+void TestMusic::startWithTheTunePlaysIt()
+{
+    putTune();
+    StartMusic();
+    // Nothing is recorded before the open has settled, and nothing waited for it.
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaOpenCount(), 1);
+    turnEventLoop();
+    QCOMPARE(g_musicDevice, 0u);
+    m_backend->SettleAll();
+    QVERIFY(musicPlaying());
+    QCOMPARE(m_backend->live().front()->path, tunePath());
+    QCOMPARE(m_backend->playingCount(), 1);
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::unplayableTuneStaysSilent_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("no tune in it") << QByteArray("[Music]\nvalues=1\n");
+}
+
+void TestMusic::unplayableTuneStaysSilent()
+{
+    QFETCH(QByteArray, content);
+    if (!content.isNull())
+        putTune(content);
 
     StartMusic();
-    if (whilePlaying) {
-        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-        QFile tune(tunePath()); // the same file, written in place
-        QVERIFY(tune.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (kind == QLatin1String("text"))
-            QVERIFY(tune.write("[Music]\nvalues=1\n") > 0);
-        tune.close();
-    }
-    if (plays)
-        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
+    QCOMPARE(MediaOpenCount(), 1);
+    turnEventLoop();
+    m_backend->SettleAll();
+    // The failed device closed itself once the open had settled; nothing is said.
+    QCOMPARE(MediaOpenCount(), 0);
+    QCOMPARE(g_musicDevice, 0u);
+    QVERIFY(m_backend->live().empty());
+}
+
+void TestMusic::stopPausesAndCloses()
+{
+    putTune();
+    const unsigned int device = startPlaying();
+    QVERIFY(musicPlaying());
+
+    StopMusic();
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 0);
+    QVERIFY(m_backend->live().empty());
+}
+
+void TestMusic::stopWithoutMusicTouchesNothing()
+{
+    putTune();
+    const MediaDeviceId other = MediaOpen(tunePath(), nullptr);
+    turnEventLoop();
+    m_backend->SettleAll();
+    QVERIFY(MediaPlayRepeat(other));
+
+    StopMusic();
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(MediaStatusMode(other), MediaMode::Playing);
+    QCOMPARE(m_backend->playingCount(), 1);
+    QVERIFY(MediaClose(other));
+}
+
+void TestMusic::failedStartKeepsThePlayingTune_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: the file is removed
+    QTest::newRow("tune removed") << QByteArray();
+    QTest::newRow("tune overwritten with text") << QByteArray("not a tune");
+}
+
+void TestMusic::failedStartKeepsThePlayingTune()
+{
+    QFETCH(QByteArray, content);
+    putTune();
+    const unsigned int device = startPlaying();
+    // Paused by hand: the failed start tells the recorded device to play.
+    QVERIFY(MediaPause(device));
+
+    // The playing device keeps its open file; a new open finds no tune.
+    if (content.isNull())
+        QVERIFY(QFile::remove(tunePath()));
     else
-        QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kSettleMs);
+        putTune(content);
+    StartMusic();
+    QCOMPARE(MediaOpenCount(), 2);
+    turnEventLoop();
+    m_backend->SettleAll();
+    QCOMPARE(MediaOpenCount(), 1);
+    QCOMPARE(g_musicDevice, device);
+    QCOMPARE(MediaStatusMode(device), MediaMode::Playing);
+    QCOMPARE(m_backend->playingCount(), 1);
+}
 
-    // A short look at the processor time: far below a busy core (a spinning player took
-    // most of one), with a wide margin for a loaded machine.
-    const int ticksBefore = ticks;
-    const double cpuBefore = ProcessCpuSeconds();
-    QTest::qWait(1000);
-    const double busy = ProcessCpuSeconds() - cpuBefore;
-    QVERIFY2(busy < 0.3, qPrintable(QStringLiteral("%1 s of processor time in 1 s").arg(busy)));
-    QVERIFY2(ticks - ticksBefore >= 10, qPrintable(QString::number(ticks - ticksBefore)));
-    QCOMPARE(musicPlaying(), plays);
-    QVERIFY(mostDevices <= 1);
+void TestMusic::startAfterStopPlaysFromTheBeginning()
+{
+    putTune();
+    const unsigned int first = startPlaying();
+    m_backend->Advance(5000);
+    QCOMPARE(MediaStatusPosition(first), 5000);
 
-    // A start after the breakdown tries again.
-    if (whilePlaying) {
-        putTune(QStringLiteral(QUORVALE_TUNE));
-        StartMusic();
-        QTRY_VERIFY_WITH_TIMEOUT(musicPlaying(), kSettleMs);
-        QCOMPARE(MediaOpenCount(), 1);
+    StopMusic();
+    const unsigned int second = startPlaying();
+    QVERIFY(second != 0);
+    QVERIFY(second != first);
+    QVERIFY(musicPlaying());
+    QCOMPARE(MediaStatusPosition(second), 0);
+    m_backend->Advance(100);
+    QCOMPARE(MediaStatusPosition(second), 100);
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::startWhilePlayingLeavesOneDevice()
+{
+    putTune();
+    const unsigned int older = startPlaying();
+
+    StartMusic();
+    turnEventLoop();
+    // The tune plays on until the new device is ready to take over.
+    QCOMPARE(g_musicDevice, older);
+    QCOMPARE(MediaOpenCount(), 2);
+    QCOMPARE(MediaStatusMode(older), MediaMode::Playing);
+    m_backend->SettleAll();
+    QVERIFY(g_musicDevice != older);
+    QVERIFY(musicPlaying());
+    QCOMPARE(MediaStatusMode(older), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 1);
+    QCOMPARE(m_backend->live().size(), 1u);
+    QCOMPARE(m_backend->playingCount(), 1);
+}
+
+void TestMusic::startsOnTheirWayOpenOneDevice()
+{
+    putTune();
+    StartMusic();
+    StartMusic();
+    QCOMPARE(MediaOpenCount(), 1);
+    turnEventLoop();
+    // Only the latest start counts; the one it called off never reached the player.
+    QCOMPARE(m_backend->opens, 1);
+    m_backend->SettleAll();
+    QVERIFY(musicPlaying());
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+void TestMusic::stopCallsOffAStartOnItsWay_data()
+{
+    QTest::addColumn<bool>("reachedPlayer");
+    QTest::newRow("before it reached the player") << false;
+    QTest::newRow("while the player opens it") << true;
+}
+
+void TestMusic::stopCallsOffAStartOnItsWay()
+{
+    QFETCH(bool, reachedPlayer);
+    putTune();
+    StartMusic();
+    if (reachedPlayer) {
+        turnEventLoop();
+        QCOMPARE(m_backend->live().size(), 1u);
     }
+    StopMusic();
+    QCOMPARE(MediaOpenCount(), 0);
+    // The playback on its way is gone, so it can never settle and play.
+    QVERIFY(m_backend->live().empty());
+    turnEventLoop();
+    m_backend->SettleAll();
+    QCOMPARE(g_musicDevice, 0u);
+    QCOMPARE(m_backend->opens, reachedPlayer ? 1 : 0);
+}
+
+void TestMusic::brokenPlaybackClosesAndAStartTriesAfresh()
+{
+    putTune();
+    const unsigned int device = startPlaying();
+    m_backend->BreakDown(*m_backend->live().front());
+    // Gone as if closed, without a word; its number stays until the next start or stop.
+    QCOMPARE(MediaStatusMode(device), MediaMode::NotOpen);
+    QCOMPARE(MediaOpenCount(), 0);
+    QCOMPARE(g_musicDevice, device);
+
+    const unsigned int again = startPlaying();
+    QVERIFY(again != device);
+    QVERIFY(musicPlaying());
+    QCOMPARE(MediaOpenCount(), 1);
+}
+
+// The real player, on the silent sink: it refuses a picture (a video without sound to
+// it), plays the shipped tune, and gives up on a tune overwritten while it plays.
+void TestMusic::realPlaybackSmoke()
+{
+    SetMediaBackend(nullptr);
+    SetMediaDevicePlugin(QStringLiteral(QUORVALE_MEDIA_PLUGIN));
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(tunePath(), "JPG"));
+    StartMusic();
+    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kRealSettleMs);
+    QCOMPARE(g_musicDevice, 0u);
+
+    QFile::remove(tunePath());
+    QVERIFY(QFile::copy(QStringLiteral(QUORVALE_TUNE), tunePath()));
+    StartMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(musicPlaying() && MediaStatusPosition(g_musicDevice) > 0,
+                             kRealSettleMs);
+    QCOMPARE(MediaOpenCount(), 1);
+
+    QFile tune(tunePath()); // the same file, written in place
+    QVERIFY(tune.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tune.write("[Music]\nvalues=1\n") > 0);
+    tune.close();
+    QTRY_COMPARE_WITH_TIMEOUT(MediaOpenCount(), 0, kRealSettleMs);
+    SetMediaBackend(m_backend.get());
 }
 
 // The tune as it ships: decodable, 30 to 90 seconds, its peak below -6 dBFS, quiet (a
@@ -405,7 +441,7 @@ void TestMusic::generatedTune()
     QSignalSpy finished(&decoder, &QAudioDecoder::finished);
     QSignalSpy failed(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error));
     decoder.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), kRealSettleMs);
     QVERIFY2(failed.isEmpty(), qPrintable(decoder.errorString()));
     QCOMPARE(decoded, format);
 

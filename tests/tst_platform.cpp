@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/AppDirectory.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
@@ -158,12 +159,8 @@ void TestPlatform::folderAcceptsNewFiles()
     QFile(root.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly);
     const QString locked = root.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
-    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    const auto unlock = qScopeGuard([&] {
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-    if (name == QStringLiteral("locked") && ::geteuid() == 0)
-        QSKIP("folder permissions do not stop root");
+    const Unwritable lock(locked);
+    QVERIFY2(lock.locked(), "the folder could not be made immutable for root");
 
     const QString folder = name.startsWith(QLatin1Char('/')) ? name : root.filePath(name);
     QCOMPARE(FolderAcceptsNewFiles(folder), accepts);

@@ -322,21 +322,9 @@ void TestPrivateProfile::failedWrite()
     const auto before = snapshot(dir.path());
 
     bool written = true;
-    if (failure == Failure::ReadOnlyFolder) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
-        QFile probe(folder + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("folder permissions do not stop this user's writes (root)");
-        }
-        written = WritePrivateProfileString("A", "k", "1", path);
-    } else if (failure == Failure::ReadOnlyFile) {
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-        if (QFile(path).open(QIODevice::WriteOnly | QIODevice::Append))
-            QSKIP("file permissions do not stop this user's writes (root)");
+    if (failure == Failure::ReadOnlyFolder || failure == Failure::ReadOnlyFile) {
+        const Unwritable lock(failure == Failure::ReadOnlyFolder ? folder : path);
+        QVERIFY2(lock.locked(), "the file could not be made immutable for root");
         written = WritePrivateProfileString("A", "k", "1", path);
     } else if (failure == Failure::DiskFull) {
         // Past a few bytes every write fails with EFBIG, as on a full disk, instead of

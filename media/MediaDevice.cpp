@@ -1,7 +1,7 @@
-#include "platform/MediaDevice.h"
+#include "media/MediaDevice.h"
 
+#include "media/MediaBackend.h"
 #include "platform/AppDirectory.h"
-#include "platform/MediaBackend.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
@@ -30,6 +30,7 @@ MediaDeviceId g_lastId = 0;
 QString g_pluginFile;
 bool g_pluginTried = false;
 MediaBackend* g_backend = nullptr;
+MediaBackend* g_testBackend = nullptr;
 
 Device* Find(MediaDeviceId id)
 {
@@ -40,6 +41,8 @@ Device* Find(MediaDeviceId id)
 // Loaded once and never unloaded: its players may still have work queued.
 MediaBackend* Backend()
 {
+    if (g_testBackend != nullptr)
+        return g_testBackend;
     if (!g_pluginTried) {
         g_pluginTried = true;
         const QString file = g_pluginFile.isEmpty()
@@ -172,4 +175,9 @@ void SetMediaDevicePlugin(const QString& file)
     g_pluginFile = file;
     if (g_backend == nullptr)
         g_pluginTried = false;
+}
+
+void SetMediaBackend(MediaBackend* backend)
+{
+    g_testBackend = backend;
 }

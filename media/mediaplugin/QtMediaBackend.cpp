@@ -2,7 +2,7 @@
 // backend. Built as a plugin and loaded only when a tune is opened, so the media
 // framework and the dozens of libraries it pulls in stay out of a run without music.
 
-#include "platform/MediaBackend.h"
+#include "media/MediaBackend.h"
 
 #include <QAudioOutput>
 #include <QElapsedTimer>

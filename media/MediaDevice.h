@@ -50,3 +50,8 @@ int MediaOpenCount();
 // The plugin file that plays the sound: by default libquorvale_media_device.so beside
 // the program. For tests, before the first open.
 void SetMediaDevicePlugin(const QString& file);
+
+class MediaBackend;
+// For tests: the sound system that opens from now on, instead of the plugin's; null
+// goes back to the plugin. Devices already open keep the one they were opened on.
+void SetMediaBackend(MediaBackend* backend);

@@ -2,13 +2,13 @@
 
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 // Hand-ins kept while the file cannot be written: a whole day's practice.
@@ -250,11 +250,10 @@ bool HistoryRecorder::SaveSpare()
         const auto known = m_paperIds.find(p.paper);
         records.append(ToJson(p.handIn, p.paper, known == m_paperIds.end() ? 0 : known->second));
     }
-    QSaveFile file(sparePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(records).toJson(QJsonDocument::Compact));
-    m_spareOwned = file.commit(); // ours now: removed once all is written
+    // Whole or not at all: a disk too full for the history may cut this short as well.
+    m_spareOwned =
+        WriteWholeFile(sparePath(), QJsonDocument(records).toJson(QJsonDocument::Compact),
+                       nullptr); // ours now: removed once all is written
     return m_spareOwned;
 }
 
@@ -262,13 +261,12 @@ void HistoryRecorder::LoadSpare()
 {
     m_spareChecked = true;
     // Only a regular file is opened: a pipe in its place would block.
-    if (!IsRegularFile(sparePath()))
+    RegularFile file(sparePath(), kMaxSpareBytes);
+    QByteArray bytes;
+    if (file.status() != RegularFile::Status::Open ||
+        file.ReadAll(bytes) != RegularFile::Read::Whole)
         return;
-    QFile file(sparePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSpareBytes)
-        return;
-    const QJsonArray records = QJsonDocument::fromJson(file.readAll()).array();
-    file.close();
+    const QJsonArray records = QJsonDocument::fromJson(bytes).array();
     m_spareOwned = true;
     std::vector<Pending> spare;
     std::map<int, int> renumbered; // the earlier run's paper -> this run's

@@ -1,9 +1,10 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include "platform/RegularFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -96,19 +97,6 @@ State readFile(const QString& path, QByteArray& content)
     if (file.status() != RegularFile::Status::Open)
         return StateOf(file.status());
     return file.ReadAll(content) == RegularFile::Read::Whole ? State::Read : State::Unreadable;
-}
-
-// QSaveFile writes a temporary file beside the target and renames it over the
-// target only once everything is on disk; on any failure the target is untouched.
-bool replaceFile(const QString& path, const QByteArray& content)
-{
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // write() only fills Qt's buffer, and commit() renames even when emptying that
-    // buffer failed (a full disk): flush first and give up on failure. An uncommitted
-    // QSaveFile removes its temporary file when it goes.
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
-           file.flush() && file.commit();
 }
 
 } // namespace
@@ -344,7 +332,7 @@ bool CPrivateProfile::Save(const QString& path) const
     const QByteArray content = Encoded();
     if (content.size() > kMaxFileSize)
         return false; // it would be refused at the next reading, and every save after
-    return replaceFile(path, content);
+    return WriteWholeFile(path, content, nullptr);
 }
 
 QByteArray GetPrivateProfileString(const QByteArray& section, const QByteArray& key,

@@ -1,3 +1,4 @@
+#include "questions/Explain.h"
 #include "questions/Grading.h"
 #include "questions/Question.h"
 #include "questions/Units.h"
@@ -49,6 +50,10 @@ private Q_SLOTS:
     void rates();
     void rateWalk_data() { AddFormRows(); }
     void rateWalk();
+    void explanations_data() { AddFormRows(); }
+    void explanations();
+    void explanationText_data();
+    void explanationText();
 };
 
 // What a teacher knows by heart, against the table: a wrong size in it shows here even
@@ -127,6 +132,98 @@ void TestSkills::rateWalk()
                 qPrintable(QStringLiteral("%1: %2").arg(question.text).arg(converted, 0, 'g', 17)));
         }
     }
+}
+
+// Every number of the form: the explanation's rate is the table's, in the form
+// "1千米=1000米"; its numbers read back and recomputed give its own result, which is the
+// right answer; no number is in exponent form.
+void TestSkills::explanations()
+{
+    QFETCH(ExamType, type);
+    QFETCH(int, form);
+    static const QRegularExpression step(
+        QStringLiteral("^1([^0-9=]+)=([0-9]+)([^0-9，]+)，([0-9.]+)([^0-9=]+)=([0-9.]+)([×÷])([0-9]"
+                       "+)([^0-9=]+)=([0-9.]+)([^0-9]+)$"));
+    static const QRegularExpression split(QStringLiteral(
+        "^1元=([0-9]+)角，1角=([0-9]+)分：([0-9.]+)元=([0-9]+)元([0-9])角([0-9])分$"));
+    const Skill skill = SkillOf(type, form);
+    for (int draw = 0; draw <= kCrtRandMax; ++draw) {
+        const Question question = BuildQuestion(type, form, draw);
+        const QString text = Explain(question);
+        const QString where = question.text + QStringLiteral(": ") + text;
+        if (skill.moneySplit) {
+            const QRegularExpressionMatch m = split.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(where));
+            const double inFen =
+                m.captured(3).toDouble() * m.captured(1).toDouble() * m.captured(2).toDouble();
+            const double parts =
+                (m.captured(4).toDouble() * m.captured(1).toDouble() + m.captured(5).toDouble()) *
+                    m.captured(2).toDouble() +
+                m.captured(6).toDouble();
+            QVERIFY2(Near(inFen, parts), qPrintable(where));
+            for (int box = 0; box < 3; ++box)
+                QVERIFY2(Near(m.captured(4 + box).toDouble(), question.answer[box]),
+                         qPrintable(where));
+            continue;
+        }
+        const QRegularExpressionMatch m = step.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(where));
+        // The rate as the table has it, larger unit first.
+        const Unit larger = skill.multiplies ? skill.from : skill.to;
+        const Unit smaller = skill.multiplies ? skill.to : skill.from;
+        QVERIFY2(m.captured(1) == UnitName(larger) && m.captured(3) == UnitName(smaller) &&
+                     m.captured(2).toLongLong() == Rate(larger, smaller),
+                 qPrintable(where));
+        // The step starts from the question's own number and unit and ends in the box's.
+        QVERIFY2(question.text.startsWith(m.captured(4) + m.captured(5) + QLatin1Char('=')),
+                 qPrintable(where));
+        QVERIFY2(m.captured(6) == m.captured(4) && m.captured(9) == UnitName(skill.to) &&
+                     m.captured(11) == UnitName(skill.to),
+                 qPrintable(where));
+        const double a = m.captured(6).toDouble();
+        const double r = m.captured(8).toDouble();
+        QVERIFY2(m.captured(8) == m.captured(2), qPrintable(where));
+        QVERIFY2((m.captured(7) == QStringLiteral("×")) == skill.multiplies, qPrintable(where));
+        const double result = skill.multiplies ? a * r : a / r;
+        QVERIFY2(Near(result, m.captured(10).toDouble()), qPrintable(where));
+        QVERIFY2(Near(m.captured(10).toDouble(), question.answer[0]), qPrintable(where));
+    }
+}
+
+// The examples a teacher would write, word for word.
+void TestSkills::explanationText_data()
+{
+    QTest::addColumn<ExamType>("type");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("draw");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("m2 to cm2")
+        << ExamType::Area << 1 << 27540 << QStringLiteral("2.7541平方米=?平方厘米")
+        << QStringLiteral("1平方米=10000平方厘米，2.7541平方米=2.7541×10000平方厘米=27541平方厘米");
+    QTest::newRow("g to kg") << ExamType::Weight << 2 << 2400 << QStringLiteral("2500克=?千克")
+                             << QStringLiteral("1千克=1000克，2500克=2500÷1000千克=2.5千克");
+    QTest::newRow("amount") << ExamType::Currency << 4 << 11539
+                            << QStringLiteral("11.54元=?元?角?分")
+                            << QStringLiteral("1元=10角，1角=10分：11.54元=11元5角4分");
+    QTest::newRow("tenths") << ExamType::Currency << 0 << 24 << QStringLiteral("2.5元=?角")
+                            << QStringLiteral("1元=10角，2.5元=2.5×10角=25角");
+    QTest::newRow("millionth")
+        << ExamType::Volume << 9 << 0 << QStringLiteral("0.000001立方米=?立方厘米")
+        << QStringLiteral(
+               "1立方米=1000000立方厘米，0.000001立方米=0.000001×1000000立方厘米=1立方厘米");
+}
+
+void TestSkills::explanationText()
+{
+    QFETCH(ExamType, type);
+    QFETCH(int, form);
+    QFETCH(int, draw);
+    QFETCH(QString, question);
+    QFETCH(QString, explanation);
+    const Question built = BuildQuestion(type, form, draw);
+    QCOMPARE(built.text, question);
+    QCOMPARE(Explain(built), explanation);
 }
 
 QTEST_APPLESS_MAIN(TestSkills)

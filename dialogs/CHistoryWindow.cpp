@@ -206,7 +206,7 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     connect(m_exportBook, &QPushButton::clicked, this, [this] { AskExport(false); });
     // A teacher prints the book as worksheets, each page with its key.
     connect(m_printBook, &QPushButton::clicked, this, [this] {
-        PrintPapersWithDialog(this, BookPapers(), {true, false, QDate::currentDate()},
+        PrintPapersWithDialog(this, BookPapers(), {true, false, QDate::currentDate(), true},
                               QStringLiteral("错题本"));
     });
     connect(m_delete, &QPushButton::clicked, this, &CHistoryWindow::DeleteRecords);

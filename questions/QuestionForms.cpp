@@ -1,5 +1,7 @@
 #include "questions/Question.h"
 
+#include "questions/EnumTable.h"
+
 #include <QStringView>
 
 #include <array>
@@ -125,15 +127,8 @@ constexpr std::array<PaperKindRow, kExamTypeCount> kKinds{{
      kWeightForms.data(), Count(kWeightForms)},
 }};
 
-constexpr bool InExamTypeOrder()
-{
-    for (std::size_t i = 0; i < kKinds.size(); ++i) {
-        if (static_cast<std::size_t>(kKinds[i].type) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(InExamTypeOrder(), "KindOf looks a kind up by its ExamType value");
+static_assert(RowsInKeyOrder(kKinds, &PaperKindRow::type),
+              "KindOf looks a kind up by its ExamType value");
 
 // The format with its one printf conversion ("%d", "%s", "%.1f", "%.2f") replaced
 // by the number, printed beforehand in the C locale's way.
@@ -214,9 +209,7 @@ std::span<const PaperKindRow> PaperKinds()
 
 const PaperKindRow& KindOf(ExamType type)
 {
-    const auto index = static_cast<std::size_t>(type);
-    Q_ASSERT(index < kKinds.size());
-    return kKinds[index];
+    return RowOf(kKinds, type);
 }
 
 bool KindWithStorageKey(qint64 key, ExamType* type)

@@ -1,5 +1,7 @@
 #include "questions/Units.h"
 
+#include "questions/EnumTable.h"
+
 #include <array>
 
 namespace {
@@ -28,15 +30,7 @@ constexpr std::array<UnitRow, 20> kUnits{{
     {Unit::Gram, UnitFamily::Weight, u"克", 1},
 }};
 
-constexpr bool InUnitOrder()
-{
-    for (std::size_t i = 0; i < kUnits.size(); ++i) {
-        if (static_cast<std::size_t>(kUnits[i].unit) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(InUnitOrder(), "UnitOf looks a unit up by its Unit value");
+static_assert(RowsInKeyOrder(kUnits, &UnitRow::unit), "UnitOf looks a unit up by its Unit value");
 
 } // namespace
 
@@ -47,9 +41,7 @@ std::span<const UnitRow> UnitTable()
 
 const UnitRow& UnitOf(Unit unit)
 {
-    const auto index = static_cast<std::size_t>(unit);
-    Q_ASSERT(index < kUnits.size());
-    return kUnits[index];
+    return RowOf(kUnits, unit);
 }
 
 QString UnitName(Unit unit)

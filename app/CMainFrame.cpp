@@ -212,6 +212,11 @@ void CMainFrame::AddPrintItems(QMenu* exam)
                                        &PrintCommands::PreviewPaper);
     QAction* pdf = exam->addAction(QStringLiteral("导出PDF(&E)..."), m_printing,
                                    &PrintCommands::ExportPaperPdf);
+    // The key of the paper on show explains its wrong questions unless this is unticked.
+    QAction* explain = exam->addAction(QStringLiteral("答案附讲解(&J)"));
+    explain->setCheckable(true);
+    explain->setChecked(m_printing->explainKeys());
+    connect(explain, &QAction::toggled, m_printing, &PrintCommands::SetExplainKeys);
     exam->addAction(QStringLiteral("打印一套试卷(&T)..."), m_printing, &PrintCommands::PrintSet);
     const auto update = [this, print, preview, pdf] {
         const bool paper = m_printing->CanPrintPaper();

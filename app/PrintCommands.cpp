@@ -5,9 +5,9 @@
 #include "exam/CVemoraView.h"
 
 namespace {
-PrintOptions Options(bool withKeys, bool keysAtEnd)
+PrintOptions Options(bool withKeys, bool keysAtEnd, bool explainKeys)
 {
-    return {withKeys, keysAtEnd, QDate::currentDate()};
+    return {withKeys, keysAtEnd, QDate::currentDate(), explainKeys};
 }
 } // namespace
 
@@ -50,19 +50,20 @@ QString PrintCommands::PaperStem() const
 void PrintCommands::PrintPaper()
 {
     if (CanPrintPaper())
-        PrintPapersWithDialog(m_window, PaperOnShow(), Options(true, false), PaperStem());
+        PrintPapersWithDialog(m_window, PaperOnShow(), Options(true, false, m_explainKeys),
+                              PaperStem());
 }
 
 void PrintCommands::PreviewPaper()
 {
     if (CanPrintPaper())
-        PreviewPapers(m_window, PaperOnShow(), Options(true, false));
+        PreviewPapers(m_window, PaperOnShow(), Options(true, false, m_explainKeys));
 }
 
 void PrintCommands::ExportPaperPdf()
 {
     if (CanPrintPaper())
-        ExportPapersPdf(m_window, PaperOnShow(), Options(true, false), PaperStem());
+        ExportPapersPdf(m_window, PaperOnShow(), Options(true, false, m_explainKeys), PaperStem());
 }
 
 void PrintCommands::PrintSet()
@@ -75,7 +76,8 @@ void PrintCommands::PrintSet()
         counts[static_cast<std::size_t>(kind.type)] = dialog.count(kind.type);
     const auto seed = static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch());
     const std::vector<PrintedPaper> papers = DealSet(counts, seed);
-    const PrintOptions options = Options(dialog.withKeys(), dialog.keysAtEnd());
+    const PrintOptions options =
+        Options(dialog.withKeys(), dialog.keysAtEnd(), dialog.explainKeys());
     if (dialog.action() == CDialogPrintSet::Action::Print)
         PrintPapersWithDialog(m_window, papers, options, QStringLiteral("试卷"));
     else

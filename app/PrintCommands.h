@@ -25,6 +25,9 @@ public:
     void PreviewPaper();
     void ExportPaperPdf();
     void PrintSet();
+    // Whether the paper on show prints its key with its wrong questions explained.
+    bool explainKeys() const { return m_explainKeys; }
+    void SetExplainKeys(bool explain) { m_explainKeys = explain; }
 
     // The paper on show as it goes on paper, with its key.
     std::vector<PrintedPaper> PaperOnShow() const;
@@ -38,4 +41,5 @@ private:
 
     QWidget* m_window;
     CVemoraView* m_view;
+    bool m_explainKeys = true;
 };

@@ -34,6 +34,11 @@ CDialogPrintSet::CDialogPrintSet(QWidget* parent) : QDialog(parent)
     keysLayout->addWidget(m_withKeys);
     keysLayout->addWidget(m_keysAfterEach);
     keysLayout->addWidget(m_keysAtEnd);
+    // Ticked, every question of a fresh paper is explained on its key; a class set's keys
+    // are for marking, so they stay short unless the teacher asks.
+    m_explainKeys = new QCheckBox(QStringLiteral("答案附讲解"), keys);
+    m_explainKeys->setChecked(false);
+    keysLayout->addWidget(m_explainKeys);
     connect(m_withKeys, &QCheckBox::toggled, this, &CDialogPrintSet::UpdateButtons);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -73,6 +78,11 @@ bool CDialogPrintSet::withKeys() const
     return m_withKeys->isChecked();
 }
 
+bool CDialogPrintSet::explainKeys() const
+{
+    return m_withKeys->isChecked() && m_explainKeys->isChecked();
+}
+
 bool CDialogPrintSet::keysAtEnd() const
 {
     return m_withKeys->isChecked() && m_keysAtEnd->isChecked();
@@ -85,6 +95,7 @@ void CDialogPrintSet::UpdateButtons()
     m_pdf->setEnabled(total() > 0);
     m_keysAfterEach->setEnabled(m_withKeys->isChecked());
     m_keysAtEnd->setEnabled(m_withKeys->isChecked());
+    m_explainKeys->setEnabled(m_withKeys->isChecked());
 }
 
 void CDialogPrintSet::Finish(Action action)

@@ -35,10 +35,12 @@ public:
     int total() const;
     bool withKeys() const;
     bool keysAtEnd() const;
+    bool explainKeys() const;
 
     QSpinBox* countBox(ExamType type) const { return m_counts[static_cast<std::size_t>(type)]; }
     QCheckBox* keysBox() const { return m_withKeys; }
     QRadioButton* keysAtEndButton() const { return m_keysAtEnd; }
+    QCheckBox* explainKeysBox() const { return m_explainKeys; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* pdfButton() const { return m_pdf; }
 
@@ -50,6 +52,7 @@ private:
     QCheckBox* m_withKeys = nullptr;
     QRadioButton* m_keysAfterEach = nullptr;
     QRadioButton* m_keysAtEnd = nullptr;
+    QCheckBox* m_explainKeys = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_pdf = nullptr;
     Action m_action = Action::None;

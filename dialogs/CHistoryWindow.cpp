@@ -36,9 +36,10 @@ namespace {
 constexpr int kBookPagesWithoutAsking = 10;
 constexpr int kBookPapersOffered = 5;
 
+// The book's worksheets are for learning: their keys always explain.
 PrintOptions BookPrintOptions()
 {
-    return {true, false, QDate::currentDate()};
+    return {true, false, QDate::currentDate(), true};
 }
 
 // The CSV file in place, or a box saying why not.

@@ -6,6 +6,7 @@
 #include "paper/PaperStyle.h"
 #include "platform/MessageBox.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -19,6 +20,8 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::ClickFocus);
+    // Among the corrections the card follows the mouse over a wrong question.
+    setMouseTracking(true);
 
     const QFont buttonFont = MakeFont(kFaceSong, 16);
     const auto makeButton = [this, &buttonFont](const QString& caption, QRect where,
@@ -86,6 +89,9 @@ void CVemoraView::CreateBoxes()
         CMyEdit& edit = (*m_boxes)[static_cast<std::size_t>(i)];
         edit.Create(QRect(QPoint(11, 11), QPoint(57, 25)), this, IDC_ANSWER_BOX);
         edit.m_index = i;
+        // Among the corrections the card follows the focus (also in the scaled host, where
+        // the application's focus stays on the host).
+        edit.installEventFilter(this);
         connect(&edit, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { OnBoxTextChanged(i, text); });
     }
@@ -97,6 +103,13 @@ void CVemoraView::CreateBoxes()
     ChainTabOrder(tabOrder);
     // Boxes are created after the buttons but must not cover the menu screen.
     m_menuScreen.raise();
+}
+
+bool CVemoraView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && watched->isWidgetType())
+        OnFocusChanged(static_cast<QWidget*>(watched));
+    return QWidget::eventFilter(watched, e);
 }
 
 bool CVemoraView::event(QEvent* e)
@@ -340,11 +353,52 @@ void CVemoraView::ShowCorrections(bool show)
     if (shown && !wereShown) {
         for (const Correction& c : m_session.corrections())
             answerBox(c.slot, c.position)->SetMarkedWrong(true);
+        m_explained = m_session.corrections().empty() ? -1 : m_session.corrections().front().slot;
+        OnFocusChanged(focusWidget());
         RepaintPaper();
     } else if (!shown && wereShown) {
         UnmarkBoxes();
     }
     Q_EMIT correctionsChanged(); // also sets right a menu item that asked for the impossible
+}
+
+void CVemoraView::Explain(int slot)
+{
+    if (slot == m_explained || !m_session.correctionsShown() || !m_session.marking() ||
+        !m_session.marking()->questionWrong[static_cast<std::size_t>(slot)])
+        return;
+    m_explained = slot;
+    m_kept.Invalidate(PaperRenderer::kExplanationCard);
+    update(PaperRenderer::kExplanationCard);
+}
+
+void CVemoraView::OnFocusChanged(QWidget* now)
+{
+    if (now == nullptr || !m_session.correctionsShown())
+        return;
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        for (const CMyEdit* bound : m_bound[static_cast<std::size_t>(i)]) {
+            if (bound != nullptr && bound == now) {
+                Explain(i);
+                return;
+            }
+        }
+    }
+}
+
+void CVemoraView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_session.correctionsShown()) {
+        for (int i = 0; i < kQuestionsPerPaper; ++i) {
+            // The line's row, from its column's start to the next column's.
+            const QRect row(SlotOrigin(i), QSize(400, 40));
+            if (row.contains(e->position().toPoint())) {
+                Explain(i);
+                break;
+            }
+        }
+    }
+    QWidget::mouseMoveEvent(e);
 }
 
 void CVemoraView::UnmarkBoxes()
@@ -383,6 +437,7 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
     if (!m_session.answering() && m_session.marking())
         show.marking = &*m_session.marking();
     show.corrections = m_session.correctionsShown();
+    show.explained = m_explained;
     if (m_settings.isTimer != 0)
         show.secondsLeft = m_session.secondsLeft();
     m_renderer.Render(painter, rc, show);

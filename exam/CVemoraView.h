@@ -70,6 +70,9 @@ public:
 
     // The paper being answered, what is typed, its marking and countdown.
     const ExamSession& session() const { return m_session; }
+    // The wrong question whose explanation shows while the corrections are shown: the
+    // first, then the one whose box has the focus or whose line is under the mouse.
+    int explainedQuestion() const { return m_session.correctionsShown() ? m_explained : -1; }
     // Whether the session's paper is on show (not covered by the menu screen).
     bool paperOnShow() const { return m_session.hasPaper() && !m_menuScreen.isVisible(); }
 
@@ -110,7 +113,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
@@ -131,6 +136,8 @@ private:
     void NameBoxes();
     void FocusFirstBox();
     void UnmarkBoxes();
+    void Explain(int slot);
+    void OnFocusChanged(QWidget* now);
 
     AppSettings& m_settings;
     CrtRandom& m_random; // the program's one source: papers and backgrounds in turn
@@ -151,4 +158,5 @@ private:
     QPushButton* m_backButton = nullptr;
     QBasicTimer m_countdown;
     bool m_seeded = false;
+    int m_explained = -1; // the wrong question the corrections' card explains
 };

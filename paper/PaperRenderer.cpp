@@ -30,6 +30,18 @@ void DrawLineIn(QPainter& painter, const QRect& area, const std::unique_ptr<Pape
         line->Draw(painter);
 }
 
+// A cross drawn, not typed: no face need hold the sign, and its shape tells a wrong
+// question without its colour.
+void DrawCross(QPainter& painter, const QRect& r)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(kMarkColour), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(r.left() + 2, r.top() + 2), QPointF(r.right() - 1, r.bottom() - 1));
+    painter.drawLine(QPointF(r.right() - 1, r.top() + 2), QPointF(r.left() + 2, r.bottom() - 1));
+    painter.restore();
+}
+
 QFont Unshaped(QFont font)
 {
     // Digits, signs and Chinese units need no shaping in these faces: laid out without
@@ -85,6 +97,8 @@ void PaperRenderer::SetPaper(const Paper& paper)
         const Question& question = paper.questions[static_cast<std::size_t>(i)];
         m_lines[static_cast<std::size_t>(i)] = std::make_unique<PaperLine>(
             question.text, question.boxCount, m_questionFont, SlotOrigin(i));
+        m_explanations[static_cast<std::size_t>(i)] =
+            question.text.isEmpty() ? Explanation{} : ExplainQuestion(question);
     }
     for (auto& line : m_markLines)
         line.reset();
@@ -119,6 +133,27 @@ QRect PaperRenderer::BoxRect(int slot, int position) const
     return line->boxes()[static_cast<std::size_t>(position)];
 }
 
+QRect PaperRenderer::LineBounds(int slot) const
+{
+    if (slot < 0 || slot >= kQuestionsPerPaper ||
+        m_lines[static_cast<std::size_t>(slot)] == nullptr)
+        return {};
+    return m_lines[static_cast<std::size_t>(slot)]->bounds();
+}
+
+QRect PaperRenderer::CrossRect(int slot) const
+{
+    const QPoint origin = SlotOrigin(slot);
+    constexpr int kSize = 18;
+    const int top = origin.y() + (kCellHeight - kSize) / 2;
+    if (slot < 10)
+        return QRect(origin.x() - kSize - 6, top, kSize, kSize);
+    const QRect line = LineBounds(slot);
+    // The line's bounds carry a margin for overhanging glyphs of half the font's size.
+    const int end = line.isEmpty() ? origin.x() : line.right() - m_questionFont.pixelSize() / 2;
+    return QRect(end + 8, top, kSize, kSize);
+}
+
 void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show) const
 {
     const QRect area = RenderArea(painter, rc);
@@ -128,9 +163,13 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
     painter.setPen(Qt::black);
     DrawLineIn(painter, area, m_titleLine);
 
+    const bool corrections = show.marking != nullptr && show.corrections;
+    const bool card = corrections && show.explained >= 0 && show.explained < kQuestionsPerPaper &&
+                      show.marking->questionWrong[static_cast<std::size_t>(show.explained)];
     if (show.marking != nullptr) {
         painter.setPen(QColor(kSentenceColour));
-        DrawLineIn(painter, area, m_markLines[0]);
+        if (!card)
+            DrawLineIn(painter, area, m_markLines[0]);
         painter.setPen(Qt::black);
         DrawLineIn(painter, area, m_markLines[1]);
         painter.setPen(QColor(kMarkColour));
@@ -146,14 +185,48 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
             show.marking != nullptr && show.marking->questionWrong[static_cast<std::size_t>(i)];
         painter.setPen(marked ? QColor(kMarkColour) : QColor(Qt::black));
         line->Draw(painter);
+        if (marked && corrections)
+            DrawCross(painter, CrossRect(i));
     }
 
     if (show.secondsLeft.has_value())
         RenderCountdown(painter, area, *show.secondsLeft);
     if (show.typed != nullptr)
         RenderTyped(painter, area, *show.typed, show.corrections ? show.marking : nullptr);
-    if (show.marking != nullptr && show.corrections)
+    if (corrections)
         RenderCorrections(painter, *show.marking);
+    if (card && kExplanationCard.intersects(area))
+        RenderExplanation(painter, show.explained);
+}
+
+void PaperRenderer::RenderExplanation(QPainter& painter, int slot) const
+{
+    const Explanation& explanation = m_explanations[static_cast<std::size_t>(slot)];
+    painter.save();
+    painter.setClipRect(kExplanationCard);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Light, nearly opaque: black text reads on any backdrop.
+    painter.setPen(QPen(QColor(kSentenceColour), 2));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRoundedRect(QRectF(kExplanationCard).adjusted(1, 1, -1, -1), 6, 6);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    painter.setFont(m_questionFont);
+    const QFontMetrics metrics(m_questionFont);
+    const int left = kExplanationCard.left() + 14;
+    const int firstTop = kExplanationCard.top() + 9;
+    const int secondTop = firstTop + 28 + 8;
+    const QRect cross(left, firstTop + (kCellHeight - 18) / 2, 18, 18);
+    painter.setPen(QColor(kMarkColour));
+    DrawCross(painter, cross);
+    const QString label = QStringLiteral("第%1题").arg(slot + 1);
+    painter.setPen(QColor(kSentenceColour));
+    DrawTextAt(painter, cross.right() + 10, firstTop, label);
+    painter.setPen(Qt::black);
+    DrawTextAt(painter, cross.right() + 10 + metrics.horizontalAdvance(label) + 20, firstTop,
+               explanation.rate);
+    DrawTextAt(painter, cross.right() + 10, secondTop, explanation.step);
+    painter.restore();
 }
 
 void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paper/PaperLayout.h"
+#include "questions/Explain.h"
 #include "questions/Paper.h"
 
 #include <QFont>
@@ -27,6 +28,9 @@ public:
         bool corrections = false;            // with the marking: the right values in green
         std::optional<int> secondsLeft;      // the countdown, when the time limit is on
         const TypedAnswers* typed = nullptr; // drawn in the boxes (no box widgets here)
+        // With the corrections: the wrong question whose explanation the card shows, in
+        // place of the encouraging sentence; -1 or a right question: no card.
+        int explained = -1;
     };
 
     PaperRenderer();
@@ -48,6 +52,16 @@ public:
     // Empty before a paper is set.
     QRect BoxRect(int slot, int position) const;
 
+    // Everything question slot's line may ink; empty before a paper is set.
+    QRect LineBounds(int slot) const;
+    // Where a wrong question's cross goes among the corrections: left of a line of the
+    // left column, right of a line of the right one (the left column's longest lines
+    // reach the right one's start).
+    QRect CrossRect(int slot) const;
+    // The card that explains a wrong question: under the buttons, where the sentence
+    // stands, two lines of the questions' own size.
+    static constexpr QRect kExplanationCard{QPoint(170, 616), QPoint(989, 705)};
+
     // The countdown's text; a tick repaints this and nothing else.
     static constexpr QRect kCountdownRect{QPoint(100, 10), QPoint(199, 39)};
 
@@ -59,6 +73,7 @@ private:
     void RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,
                      const Marking* wrongUnderlined) const;
     void RenderCorrections(QPainter& painter, const Marking& marking) const;
+    void RenderExplanation(QPainter& painter, int slot) const;
     const QRect& CountdownLabelBounds(const QFont& font) const;
 
     QFont m_titleFont;
@@ -68,6 +83,7 @@ private:
     QFont m_boxFont;
     std::unique_ptr<PaperLine> m_titleLine;
     std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines;
+    std::array<Explanation, kQuestionsPerPaper> m_explanations;
     // sentence, label, score, and "订正后" on a corrected paper
     std::array<std::unique_ptr<PaperLine>, 4> m_markLines;
     // Where the countdown's label inks with the font last used: measured once, so a

@@ -2,6 +2,7 @@
 
 #include "paper/PaperLayout.h"
 #include "paper/PaperStyle.h"
+#include "questions/Explain.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -21,6 +22,9 @@ constexpr qreal kMinQuestionPt = 12.0;
 // A blank for one number; the money question's three are shorter.
 constexpr qreal kBlankMm = 24.0;
 constexpr qreal kMoneyBlankMm = 12.0;
+// A key's explanations: as large as fits the page's width, never below 10 pt.
+constexpr qreal kExplanationPt = 12.0;
+constexpr qreal kMinExplanationPt = 10.0;
 
 constexpr QRgb kTypedColour = qRgb(0, 0, 160); // tells the pupil's hand from the print
 constexpr QRgb kFooterColour = qRgb(96, 96, 96);
@@ -90,8 +94,42 @@ void DrawFooter(Page& page, int pageNumber, const QDate& date)
     p.drawText(band, Qt::AlignHCenter | Qt::AlignBottom, text);
 }
 
-// Title, the pupil's line, twenty questions in two columns, marks when handed in.
-void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
+// The questions a key explains, each as "3. 1千米=1000米，2.5千米=2.5×1000米=2500米".
+QStringList KeyExplanations(const PrintedPaper& printed)
+{
+    QStringList lines;
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const Question& q = printed.paper.questions[slot];
+        if (q.text.isEmpty() || (printed.marking && !printed.marking->questionWrong[slot]))
+            continue;
+        lines << QStringLiteral("%1. ").arg(i + 1, 2) + Explain(q);
+    }
+    return lines;
+}
+
+// Under a key's questions: the heading and one line per explanation, from the top
+// given, in the largest size at which every line fits the page's width.
+void DrawExplanations(Page& page, const QStringList& lines, qreal top, qreal lineHeight,
+                      const QFont& font)
+{
+    QPainter& p = page.painter();
+    p.setPen(Qt::black);
+    p.setFont(PrintFont(kFaceSong, kExplanationPt, true));
+    const QFontMetricsF heading(p.font(), p.device());
+    p.drawText(QPointF(0, top + heading.ascent()), QStringLiteral("讲解"));
+    top += heading.height() + page.mm(1);
+    p.setFont(font);
+    const QFontMetricsF metrics(font, p.device());
+    for (const QString& line : lines) {
+        p.drawText(QPointF(0, top + metrics.ascent()), line);
+        top += lineHeight;
+    }
+}
+
+// Title, the pupil's line, twenty questions in two columns, marks when handed in; a
+// key explains its questions below them when asked to.
+void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, bool explain)
 {
     QPainter& p = page.painter();
     const Paper& paper = printed.paper;
@@ -136,8 +174,34 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
     const QFont typedFont = PrintFont(kFaceChrome, font.pointSizeF());
     const QFontMetricsF typedMetrics(typedFont, p.device());
 
+    const QStringList explanations = isKey && explain ? KeyExplanations(printed) : QStringList();
+    QFont explanationFont = PrintFont(kFaceSong, kExplanationPt);
+    qreal explanationLine = 0;
+    qreal explanationRoom = 0;
+    if (!explanations.isEmpty()) {
+        const auto widest = [&page, &explanations](const QFont& f) {
+            const QFontMetricsF m(f, page.painter().device());
+            qreal w = 0;
+            for (const QString& line : explanations)
+                w = std::max(w, m.horizontalAdvance(line));
+            return w;
+        };
+        while (explanationFont.pointSizeF() > kMinExplanationPt &&
+               widest(explanationFont) > page.width())
+            explanationFont.setPointSizeF(explanationFont.pointSizeF() - 0.5);
+        const qreal height = QFontMetricsF(explanationFont, p.device()).height();
+        const qreal headingHeight =
+            QFontMetricsF(PrintFont(kFaceSong, kExplanationPt, true), p.device()).height() +
+            page.mm(1);
+        // The questions keep their least pitch; the explanations share what is left.
+        const qreal left = page.height() - page.mm(10) - top - 10 * page.mm(kMinPitchMm) -
+                           page.mm(4) - headingHeight;
+        explanationLine = std::min(height * 1.4, left / explanations.size());
+        explanationRoom = page.mm(4) + headingHeight + explanationLine * explanations.size();
+    }
+
     const qreal sentenceRoom = marking != nullptr ? page.mm(16) : 0;
-    const qreal bottom = page.height() - page.mm(10) - sentenceRoom;
+    const qreal bottom = page.height() - page.mm(10) - sentenceRoom - explanationRoom;
     const qreal pitch = std::clamp((bottom - top) / 10, page.mm(kMinPitchMm), page.mm(kMaxPitchMm));
 
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
@@ -185,6 +249,10 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
         }
     }
 
+    if (!explanations.isEmpty())
+        DrawExplanations(page, explanations, top + 10 * pitch + page.mm(4), explanationLine,
+                         explanationFont);
+
     if (marking != nullptr) {
         const QFont sentenceFont = PrintFont(kFaceLishu, 18);
         p.setFont(sentenceFont);
@@ -220,7 +288,7 @@ int PrintPapers(QPagedPaintDevice& device, const std::vector<PrintedPaper>& pape
         if (pageNumber > 0)
             device.newPage();
         ++pageNumber;
-        DrawPaper(page, printed, isKey);
+        DrawPaper(page, printed, isKey, options.explainKeys);
         DrawFooter(page, pageNumber, options.date);
     };
     for (const PrintedPaper& printed : papers) {

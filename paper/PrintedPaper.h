@@ -23,6 +23,9 @@ struct PrintOptions
     bool withKeys = true;   // an answer key on its own page for each paper
     bool keysAtEnd = false; // all keys after all papers, else each after its paper
     QDate date;             // in every page's footer
+    // Each key explains, under its questions: a handed-in paper's wrong questions, any
+    // other paper's every question.
+    bool explainKeys = false;
 };
 
 // Sets the device to A4 portrait with margins a printer can reach.

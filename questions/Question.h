@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CrtRandom.h"
+#include "questions/Units.h"
 
 #include <QString>
 
@@ -41,7 +42,7 @@ struct PaperKindRow
     const char16_t* shortName; // the history's lists and the names of printed files
     const char16_t* menuLabel; // the menu screen, the exam menu, the class-set dialog
     int storageKey;            // what the history's files keep: never renumbered
-    const QuestionForm* forms; // none for money: its picks are written out
+    const QuestionForm* forms;
     int formCount;
 };
 
@@ -62,6 +63,13 @@ struct Question
     int boxCount = 1;
     std::array<double, 3> answer{};
 };
+
+// What the given form of the paper practises: its units, their rate and direction.
+Skill SkillOf(ExamType type, int form);
+inline Skill SkillOf(const Question& question)
+{
+    return SkillOf(question.type, question.form);
+}
 
 // "货币单位换算评测题" and so on.
 QString PaperTitle(ExamType type);

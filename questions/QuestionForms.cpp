@@ -1,5 +1,7 @@
 #include "questions/Question.h"
 
+#include "questions/EnumTable.h"
+
 #include <QStringView>
 
 #include <array>
@@ -28,72 +30,84 @@ constexpr NumberRule Between(int high, int low)
     return {low, high - low + 1};
 }
 
-// The factor of a number used as it is: printed with "%d", or expected as a whole.
-constexpr double kWhole = 1.0;
-
 } // namespace
 
-// One question form. "%d" prints n itself; "%s" prints DecimalText(n × shown). The
-// box expects n × expected. The factors are the doubles nearest 0.1, 0.01, ...:
-// the grading tolerance absorbs the products' error, and DecimalText's six
-// decimals show each printed product as its exact decimal.
+// How a form prints its number and fills its boxes.
+enum class FormShape
+{
+    Table,  // "%s" prints DecimalText(n ÷ rate) of a larger unit, "%d" n of a smaller one
+    Tenths, // money: n tenths of the larger unit, "%d" when whole, else "%.1f"
+    Amount  // money: n div 10 分 in 元 with two decimals, asked in 元, 角 and 分
+};
+
+// One question form: its text, its number and the units it converts between. The
+// rate comes from the units table; the box expects n, or n ÷ rate in the larger unit.
+// 1.0 ÷ rate is the double nearest 0.1, 0.01, ...: the grading tolerance absorbs the
+// products' error, and DecimalText's six decimals show each printed product as its
+// exact decimal.
 struct QuestionForm
 {
     const char16_t* format;
     NumberRule number;
-    double shown;
-    double expected;
+    Unit from;
+    Unit to;
+    FormShape shape = FormShape::Table;
+    const char16_t* tenthsFormat = nullptr; // FormShape::Tenths, when not whole
 };
 
 namespace {
 
 constexpr std::array<QuestionForm, 8> kLengthForms{{
-    {u"%s千米=?米", Mod(1, 100000), 0.001, kWhole},
-    {u"%d米=?千米", Mod(100, 9901), kWhole, 0.001},
-    {u"%s米=?分米", Mod(1, 1000), 0.1, kWhole},
-    {u"%s分米=?厘米", Mod(1, 1000), 0.1, kWhole},
-    {u"%s米=?厘米", Mod(1, 10000), 0.01, kWhole},
-    {u"%d分米=?米", Mod(10, 191), kWhole, 0.1},
-    {u"%d厘米=?米", Mod(10, 191), kWhole, 0.01},
-    {u"%d厘米=?分米", Between(200, 10), kWhole, 0.1},
+    {u"%s千米=?米", Mod(1, 100000), Unit::Kilometre, Unit::Metre},
+    {u"%d米=?千米", Mod(100, 9901), Unit::Metre, Unit::Kilometre},
+    {u"%s米=?分米", Mod(1, 1000), Unit::Metre, Unit::Decimetre},
+    {u"%s分米=?厘米", Mod(1, 1000), Unit::Decimetre, Unit::Centimetre},
+    {u"%s米=?厘米", Mod(1, 10000), Unit::Metre, Unit::Centimetre},
+    {u"%d分米=?米", Mod(10, 191), Unit::Decimetre, Unit::Metre},
+    {u"%d厘米=?米", Mod(10, 191), Unit::Centimetre, Unit::Metre},
+    {u"%d厘米=?分米", Between(200, 10), Unit::Centimetre, Unit::Decimetre},
 }};
 
 constexpr std::array<QuestionForm, 10> kAreaForms{{
-    {u"%s平方米=?平方分米", Mod(1, 10000), 0.01, kWhole},
-    {u"%s平方米=?平方厘米", Mod(1, 1000000), 0.0001, kWhole},
-    {u"%s平方分米=?平方厘米", Mod(1, 10000), 0.01, kWhole},
-    {u"%s平方千米=?公顷", Mod(1, 10000), 0.01, kWhole},
-    {u"%d平方分米=?平方米", Mod(100, 9901), kWhole, 0.01},
-    {u"%d平方厘米=?平方米", Mod(100, 9901), kWhole, 0.0001},
-    {u"%d平方厘米=?平方分米", Mod(100, 9901), kWhole, 0.01},
-    {u"%d公顷=?平方千米", Between(10000, 100), kWhole, 0.01},
-    {u"%s公顷=?平方米", Between(200000, 1), 0.0001, kWhole},
-    {u"%d平方米=?公顷", Between(100000, 1000), kWhole, 0.0001},
+    {u"%s平方米=?平方分米", Mod(1, 10000), Unit::SquareMetre, Unit::SquareDecimetre},
+    {u"%s平方米=?平方厘米", Mod(1, 1000000), Unit::SquareMetre, Unit::SquareCentimetre},
+    {u"%s平方分米=?平方厘米", Mod(1, 10000), Unit::SquareDecimetre, Unit::SquareCentimetre},
+    {u"%s平方千米=?公顷", Mod(1, 10000), Unit::SquareKilometre, Unit::Hectare},
+    {u"%d平方分米=?平方米", Mod(100, 9901), Unit::SquareDecimetre, Unit::SquareMetre},
+    {u"%d平方厘米=?平方米", Mod(100, 9901), Unit::SquareCentimetre, Unit::SquareMetre},
+    {u"%d平方厘米=?平方分米", Mod(100, 9901), Unit::SquareCentimetre, Unit::SquareDecimetre},
+    {u"%d公顷=?平方千米", Between(10000, 100), Unit::Hectare, Unit::SquareKilometre},
+    {u"%s公顷=?平方米", Between(200000, 1), Unit::Hectare, Unit::SquareMetre},
+    {u"%d平方米=?公顷", Between(100000, 1000), Unit::SquareMetre, Unit::Hectare},
 }};
 
 constexpr std::array<QuestionForm, 10> kVolumeForms{{
-    {u"%s立方米=?立方分米", Mod(1, 100000), 0.001, kWhole},
-    {u"%s立方米=?升", Mod(1, 100000), 0.001, kWhole},
-    {u"%s立方分米=?立方厘米", Mod(1, 100000), 0.001, kWhole},
-    {u"%s立方分米=?毫升", Mod(1, 100000), 0.001, kWhole},
-    {u"%s升=?毫升", Mod(1, 100000), 0.001, kWhole},
-    {u"%s升=?立方厘米", Mod(1, 100000), 0.001, kWhole},
-    {u"%d立方分米=?立方米", Mod(100, 9901), kWhole, 0.001},
-    {u"%d立方厘米=?立方分米", Between(10000, 100), kWhole, 0.001},
-    {u"%d毫升=?立方分米", Between(10000, 100), kWhole, 0.001},
-    {u"%s立方米=?立方厘米", Between(10000000, 1), 0.000001, kWhole},
+    {u"%s立方米=?立方分米", Mod(1, 100000), Unit::CubicMetre, Unit::CubicDecimetre},
+    {u"%s立方米=?升", Mod(1, 100000), Unit::CubicMetre, Unit::Litre},
+    {u"%s立方分米=?立方厘米", Mod(1, 100000), Unit::CubicDecimetre, Unit::CubicCentimetre},
+    {u"%s立方分米=?毫升", Mod(1, 100000), Unit::CubicDecimetre, Unit::Millilitre},
+    {u"%s升=?毫升", Mod(1, 100000), Unit::Litre, Unit::Millilitre},
+    {u"%s升=?立方厘米", Mod(1, 100000), Unit::Litre, Unit::CubicCentimetre},
+    {u"%d立方分米=?立方米", Mod(100, 9901), Unit::CubicDecimetre, Unit::CubicMetre},
+    {u"%d立方厘米=?立方分米", Between(10000, 100), Unit::CubicCentimetre, Unit::CubicDecimetre},
+    {u"%d毫升=?立方分米", Between(10000, 100), Unit::Millilitre, Unit::CubicDecimetre},
+    {u"%s立方米=?立方厘米", Between(10000000, 1), Unit::CubicMetre, Unit::CubicCentimetre},
 }};
 
 constexpr std::array<QuestionForm, 4> kWeightForms{{
-    {u"%s吨=?千克", Mod(1, 50000), 0.001, kWhole},
-    {u"%s千克=?克", Mod(1, 50000), 0.001, kWhole},
-    {u"%d克=?千克", Mod(100, 9901), kWhole, 0.001},
-    {u"%d千克=?吨", Mod(100, 9901), kWhole, 0.001},
+    {u"%s吨=?千克", Mod(1, 50000), Unit::Tonne, Unit::Kilogram},
+    {u"%s千克=?克", Mod(1, 50000), Unit::Kilogram, Unit::Gram},
+    {u"%d克=?千克", Mod(100, 9901), Unit::Gram, Unit::Kilogram},
+    {u"%d千克=?吨", Mod(100, 9901), Unit::Kilogram, Unit::Tonne},
 }};
 
-// The money paper's five picks do not fit the table (two texts per pick, three
-// boxes in one), so they are written out in CurrencyQuestion.
-constexpr int kCurrencyPicks = 5;
+constexpr std::array<QuestionForm, 5> kCurrencyForms{{
+    {u"%d元=?角", Mod(1, 100), Unit::Yuan, Unit::Jiao, FormShape::Tenths, u"%.1f元=?角"},
+    {u"%d角=?分", Mod(1, 100), Unit::Jiao, Unit::Fen, FormShape::Tenths, u"%.1f角=?分"},
+    {u"%d角=?元", Mod(1, 200), Unit::Jiao, Unit::Yuan},
+    {u"%d分=?元", Mod(1, 500), Unit::Fen, Unit::Yuan},
+    {u"%.2f元=?元?角?分", Mod(1, 20000), Unit::Yuan, Unit::Fen, FormShape::Amount},
+}};
 
 template <std::size_t N> constexpr int Count(const std::array<QuestionForm, N>&)
 {
@@ -101,8 +115,8 @@ template <std::size_t N> constexpr int Count(const std::array<QuestionForm, N>&)
 }
 
 constexpr std::array<PaperKindRow, kExamTypeCount> kKinds{{
-    {ExamType::Currency, u"货币单位换算评测题", u"货币单位换算", u"货币单位换算", 0, nullptr,
-     kCurrencyPicks},
+    {ExamType::Currency, u"货币单位换算评测题", u"货币单位换算", u"货币单位换算", 0,
+     kCurrencyForms.data(), Count(kCurrencyForms)},
     {ExamType::Length, u"长度单位换算评测题", u"长度单位换算", u"长度单位换算", 1,
      kLengthForms.data(), Count(kLengthForms)},
     {ExamType::Area, u"面积单位换算评测题", u"面积单位换算", u"面积单位换算", 2, kAreaForms.data(),
@@ -113,15 +127,8 @@ constexpr std::array<PaperKindRow, kExamTypeCount> kKinds{{
      kWeightForms.data(), Count(kWeightForms)},
 }};
 
-constexpr bool InExamTypeOrder()
-{
-    for (std::size_t i = 0; i < kKinds.size(); ++i) {
-        if (static_cast<std::size_t>(kKinds[i].type) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(InExamTypeOrder(), "KindOf looks a kind up by its ExamType value");
+static_assert(RowsInKeyOrder(kKinds, &PaperKindRow::type),
+              "KindOf looks a kind up by its ExamType value");
 
 // The format with its one printf conversion ("%d", "%s", "%.1f", "%.2f") replaced
 // by the number, printed beforehand in the C locale's way.
@@ -136,52 +143,61 @@ QString Fill(QStringView format, const QString& number)
     return text;
 }
 
-Question TableQuestion(const QuestionForm& form, int draw)
+Skill FormSkill(const QuestionForm& form)
 {
-    const int n = form.number.From(draw);
+    return MakeSkill(form.from, form.to, form.shape == FormShape::Amount);
+}
+
+Question TableQuestion(const QuestionForm& form, int n)
+{
+    const Skill skill = FormSkill(form);
+    const double inLarger = n * (1.0 / static_cast<double>(skill.rate));
     Question question;
     question.text =
-        Fill(form.format, form.shown == kWhole ? QString::number(n) : DecimalText(n * form.shown));
-    question.answer[0] = n * form.expected;
+        Fill(form.format, skill.multiplies ? DecimalText(inLarger) : QString::number(n));
+    question.answer[0] = skill.multiplies ? n : inLarger;
     return question;
 }
 
-// Picks 0 and 1: e tenths of the larger unit, shown without decimals when whole.
-Question TenthsQuestion(const char16_t* wholeFormat, const char16_t* tenthsFormat, int e)
+// e tenths of the larger unit, shown without decimals when whole.
+Question TenthsQuestion(const QuestionForm& form, int e)
 {
+    const qint64 rate = FormSkill(form).rate;
     Question question;
-    question.text = e % 10 == 0 ? Fill(wholeFormat, QString::number(e / 10))
-                                : Fill(tenthsFormat, QString::number(e * 0.1, 'f', 1));
+    question.text = e % rate == 0
+                        ? Fill(form.format, QString::number(e / rate))
+                        : Fill(form.tenthsFormat,
+                               QString::number(e * (1.0 / static_cast<double>(rate)), 'f', 1));
     question.answer[0] = e;
     return question;
 }
 
-// Pick 4: an amount of v 分 asked for in 元, 角 and 分 at once.
-Question AmountQuestion(int draw)
+// An amount of v 分 asked for in 元, 角 and 分 at once.
+Question AmountQuestion(const QuestionForm& form, int v)
 {
-    const int v = Mod(1, 20000).From(draw) / 10;
+    const qint64 perYuan = Rate(Unit::Yuan, Unit::Fen);
+    const qint64 perJiao = Rate(Unit::Jiao, Unit::Fen);
     Question question;
-    question.text = Fill(u"%.2f元=?元?角?分", QString::number(v * 0.01, 'f', 2));
+    question.text =
+        Fill(form.format, QString::number(v * (1.0 / static_cast<double>(perYuan)), 'f', 2));
     question.boxCount = 3;
-    question.answer = {static_cast<double>(v / 100), static_cast<double>(v % 100 / 10),
-                       static_cast<double>(v % 10)};
+    question.answer = {static_cast<double>(v / perYuan), static_cast<double>(v % perYuan / perJiao),
+                       static_cast<double>(v % perJiao)};
     return question;
 }
 
-Question CurrencyQuestion(int pick, int draw)
+Question FormQuestion(const QuestionForm& form, int draw)
 {
-    switch (pick) {
-    case 0:
-        return TenthsQuestion(u"%d元=?角", u"%.1f元=?角", Mod(1, 100).From(draw));
-    case 1:
-        return TenthsQuestion(u"%d角=?分", u"%.1f角=?分", Mod(1, 100).From(draw));
-    case 2:
-        return TableQuestion({u"%d角=?元", Mod(1, 200), kWhole, 0.1}, draw);
-    case 3:
-        return TableQuestion({u"%d分=?元", Mod(1, 500), kWhole, 0.01}, draw);
-    default:
-        return AmountQuestion(draw);
+    const int n = form.number.From(draw);
+    switch (form.shape) {
+    case FormShape::Tenths:
+        return TenthsQuestion(form, n);
+    case FormShape::Amount:
+        return AmountQuestion(form, n / 10);
+    case FormShape::Table:
+        break;
     }
+    return TableQuestion(form, n);
 }
 
 } // namespace
@@ -193,9 +209,7 @@ std::span<const PaperKindRow> PaperKinds()
 
 const PaperKindRow& KindOf(ExamType type)
 {
-    const auto index = static_cast<std::size_t>(type);
-    Q_ASSERT(index < kKinds.size());
-    return kKinds[index];
+    return RowOf(kKinds, type);
 }
 
 bool KindWithStorageKey(qint64 key, ExamType* type)
@@ -219,12 +233,16 @@ int FormCount(ExamType type)
     return KindOf(type).formCount;
 }
 
+Skill SkillOf(ExamType type, int form)
+{
+    Q_ASSERT(form >= 0 && form < FormCount(type));
+    return FormSkill(KindOf(type).forms[form]);
+}
+
 Question BuildQuestion(ExamType type, int form, int numberDraw)
 {
     Q_ASSERT(form >= 0 && form < FormCount(type));
-    Question question = type == ExamType::Currency
-                            ? CurrencyQuestion(form, numberDraw)
-                            : TableQuestion(KindOf(type).forms[form], numberDraw);
+    Question question = FormQuestion(KindOf(type).forms[form], numberDraw);
     question.type = type;
     question.form = form;
     return question;

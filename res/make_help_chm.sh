@@ -7,10 +7,18 @@
 # The contents file help.hhc and the project file help.hhp are GBK-encoded: the project
 # names the Chinese (PRC) language, and CHM viewers read the contents in its code page.
 # Edit them with, for example, `iconv -f GBK -t UTF-8 help.hhc`, then convert back.
+#
+# units.html is written by the build from the program's table of units
+# (dialogs/help/units.html in the build folder): name the build folder, as in
+# `res/make_help_chm.sh build`, to take that page into res/help first.
 set -euo pipefail
 
 res=$(cd "$(dirname "$0")" && pwd)
 src=$res/help
+
+if [[ $# -ge 1 ]]; then
+    cp "$1/dialogs/help/units.html" "$src/units.html"
+fi
 
 command -v chmcmd >/dev/null || {
     echo "chmcmd is missing: apt-get install fp-utils-3.2.2" >&2

@@ -1,5 +1,9 @@
 #include "FrameTestSupport.h"
+#include "paper/PaperLayout.h"
 #include "platform/CrtRandom.h"
+#include "questions/Explain.h"
+
+#include <QPaintEngine>
 
 #include <map>
 #include <set>
@@ -63,6 +67,86 @@ QString Where(int x, int y)
 {
     return QStringLiteral("at %1,%2").arg(x).arg(y);
 }
+
+// A paint device that keeps the text drawn on it and the font each piece was drawn in:
+// what the view paints, read as text.
+class TextRecorder final : public QPaintDevice
+{
+public:
+    struct Piece
+    {
+        QString text;
+        int pixelSize;
+    };
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Piece>& pieces() const { return m_engine.pieces; }
+    bool Drew(const QString& text) const
+    {
+        return std::any_of(pieces().begin(), pieces().end(),
+                           [&text](const Piece& piece) { return piece.text == text; });
+    }
+    int PixelSizeOf(const QString& text) const
+    {
+        for (const Piece& piece : pieces()) {
+            if (piece.text == text)
+                return piece.pixelSize;
+        }
+        return 0;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return CVemoraView::kFormSize.width();
+        case PdmHeight:
+            return CVemoraView::kFormSize.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        // Shapes are of no interest, and the defaults of these two call each other.
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            pieces.push_back({item.text(), item.font().pixelSize()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<Piece> pieces;
+    };
+    mutable Engine m_engine;
+};
+
+std::unique_ptr<TextRecorder> RecordedText(const CVemoraView& view)
+{
+    auto recorder = std::make_unique<TextRecorder>();
+    QPainter painter(recorder.get());
+    view.RenderPaper(painter, view.rect());
+    return recorder;
+}
 } // namespace
 
 class TestCorrections : public QObject
@@ -75,6 +159,7 @@ private Q_SLOTS:
     void shownOnlyOnAHandedInPaperUntilItChanges_data();
     void shownOnlyOnAHandedInPaperUntilItChanges();
     void theirKeyIsNoOtherCommandsKey();
+    void eachWrongQuestionIsExplained();
 };
 
 void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues_data()
@@ -173,8 +258,11 @@ void TestCorrections::exactlyTheWrongBoxesShowTheirRightValues()
             for (const auto& entry : wrong) {
                 const QRect box = BoxRect(view, entry.first);
                 allowed = allowed || GapUnder(box).contains(x, y) ||
-                          (y == box.bottom() && x >= box.left() && x <= box.right());
+                          (y == box.bottom() && x >= box.left() && x <= box.right()) ||
+                          view.renderer().CrossRect(entry.first.first).contains(x, y);
             }
+            // The card of the first wrong question, where the sentence stood.
+            allowed = allowed || (!wrong.empty() && PaperRenderer::kExplanationCard.contains(x, y));
             QVERIFY2(allowed, qPrintable(Where(x, y)));
         }
     }
@@ -263,6 +351,76 @@ void TestCorrections::theirKeyIsNoOtherCommandsKey()
     QCOMPARE(uses[QKeySequence(Qt::Key_F5)], 1);
     for (const auto& [keys, count] : uses)
         QVERIFY2(count == 1, qPrintable(keys.toString()));
+}
+
+// Two wrong questions among eighteen right ones: with the corrections shown, each wrong
+// question's explanation is on the paper, in the questions' size, when its box has the
+// focus or the mouse is over it; no right question's ever is, and none without the
+// corrections. The card and the crosses cover no question and no button.
+void TestCorrections::eachWrongQuestionIsExplained()
+{
+    FrameFixture f;
+    QVERIFY(f.active());
+    CVemoraView& view = f.view();
+    ProgramRandom().Seed(7);
+    view.DealExam(ExamType::Area);
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        AnswerSlot(view, i);
+    const std::array<int, 2> wrongSlots{3, 14};
+    for (int slot : wrongSlots)
+        Answer(view, slot, QStringLiteral("W"));
+    view.HandIn();
+    const auto steps = [&view] {
+        std::vector<Explanation> all;
+        for (int i = 0; i < kQuestionsPerPaper; ++i)
+            all.push_back(ExplainQuestion(QuestionOf(view, i)));
+        return all;
+    }();
+    const auto noStepBut = [&](const TextRecorder& drawn, int shown) {
+        for (int i = 0; i < kQuestionsPerPaper; ++i) {
+            if (i != shown && drawn.Drew(steps[std::size_t(i)].step))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(noStepBut(*RecordedText(view), -1));
+
+    QTest::keyClick(&f.frame, Qt::Key_F5);
+    QVERIFY(view.session().correctionsShown());
+    const int questionSize = view.renderer().boxFont().pixelSize();
+    for (int slot : wrongSlots) {
+        view.answerBox(slot, 0)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(view.explainedQuestion(), slot);
+        const auto drawn = RecordedText(view);
+        const Explanation& explanation = steps[std::size_t(slot)];
+        QVERIFY2(drawn->Drew(explanation.rate), qPrintable(explanation.rate));
+        QVERIFY2(drawn->Drew(explanation.step), qPrintable(explanation.step));
+        QVERIFY(drawn->PixelSizeOf(explanation.step) >= questionSize);
+        QVERIFY(noStepBut(*drawn, slot));
+    }
+    // The focus on a right question's box, then the mouse over it, change nothing.
+    view.answerBox(0, 0)->setFocus(Qt::TabFocusReason);
+    QTest::mouseMove(&view, SlotOrigin(1) + QPoint(20, 14));
+    QCOMPARE(view.explainedQuestion(), wrongSlots[1]);
+    // The mouse over the other wrong question's line.
+    QTest::mouseMove(&view, SlotOrigin(wrongSlots[0]) + QPoint(20, 14));
+    QCOMPARE(view.explainedQuestion(), wrongSlots[0]);
+    QVERIFY(RecordedText(view)->Drew(steps[std::size_t(wrongSlots[0])].step));
+
+    // Nothing of it covers a question's line or a button.
+    const QRect card = PaperRenderer::kExplanationCard;
+    for (const QPushButton* button : {view.dealButton(), view.handInButton(), view.backButton()})
+        QVERIFY(!card.intersects(button->geometry()));
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const QRect cell(SlotOrigin(i),
+                         QSize(view.renderer().LineBounds(i).width() - questionSize, kCellHeight));
+        QVERIFY(!card.intersects(cell));
+        for (int slot : wrongSlots)
+            QVERIFY2(!view.renderer().CrossRect(slot).intersects(cell), qPrintable(Where(i, slot)));
+    }
+
+    QTest::keyClick(&f.frame, Qt::Key_F5);
+    QVERIFY(noStepBut(*RecordedText(view), -1));
 }
 
 QTEST_MAIN(TestCorrections)

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void windowTurnsWhileTheDesktopIsAsked();
     void builtInHelpComesForwardOnItsPage();
     void builtInContentsAndLinksLeadToEveryPage();
+    void unitsPageIsTheProgramsTable();
     void unitNamesInTablesKeepTogether_data();
     void unitNamesInTablesKeepTogether();
     void f1OpensTheHelp();
@@ -496,6 +497,17 @@ void TestHelp::builtInContentsAndLinksLeadToEveryPage()
     browser->backward();
     QCOMPARE(browser->source(), before);
     QCOMPARE(contents->currentRow(), 2);
+}
+
+// The build writes the page of units from the questions' table; help.chm holds the
+// copy in res/help, which must be that page.
+void TestHelp::unitsPageIsTheProgramsTable()
+{
+    const QByteArray built = readFile(QStringLiteral(":/help/units.html"));
+    QVERIFY(built.contains("1平方米=10000平方厘米"));
+    QVERIFY2(readFile(kSources + QStringLiteral("/units.html")) == built,
+             "res/help/units.html differs from the table: run res/make_help_chm.sh <build folder> "
+             "and commit the page and help.chm");
 }
 
 void TestHelp::unitNamesInTablesKeepTogether_data()

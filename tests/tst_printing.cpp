@@ -9,6 +9,7 @@
 #include "paper/PrintedPaper.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
+#include "questions/Explain.h"
 #include "questions/Paper.h"
 
 #include <QImage>
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void shortListPrintsOnlyItsQuestions();
     void bookPdfPrintsTheLatestMissesFirst();
     void unwritablePdfIsReported();
+    void keyExplains_data();
+    void keyExplains();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
 
@@ -412,6 +415,52 @@ void TestPrinting::bookPdfPrintsTheLatestMissesFirst()
     const QString key = PageText(pdf, 2);
     QVERIFY(key.contains(QStringLiteral("答案")));
     QVERIFY2(InOrder(PageText(pdf, 3), heads.mid(17), &missing), qPrintable(missing));
+}
+
+void TestPrinting::keyExplains_data()
+{
+    QTest::addColumn<bool>("handedIn");
+    QTest::addColumn<bool>("explain");
+    QTest::newRow("handed in: its wrong questions") << true << true;
+    QTest::newRow("handed in, unticked") << true << false;
+    QTest::newRow("fresh paper: every question") << false << true;
+    QTest::newRow("fresh paper, unticked") << false << false;
+}
+
+// The key explains the wrong questions of a handed-in paper and every question of a
+// fresh one, each with its rate written "1平方米=10000平方厘米", only when asked.
+void TestPrinting::keyExplains()
+{
+    QFETCH(bool, handedIn);
+    QFETCH(bool, explain);
+    const Paper paper = Dealt(ExamType::Area, 2754);
+    TypedAnswers typed = RightAnswers(paper);
+    typed[2][0] = QStringLiteral("275.41");
+    typed[17][0] = QString();
+    std::optional<Marking> marking;
+    if (handedIn)
+        marking = MarkPaper(paper, typed);
+    PrintOptions options{true, false, QDate(2026, 12, 16)};
+    options.explainKeys = explain;
+    const QString pdf =
+        Export({{paper, handedIn ? typed : TypedAnswers{}, marking}}, options,
+               QStringLiteral("explained-%1-%2.pdf").arg(int(handedIn)).arg(int(explain)));
+    QCOMPARE(PageCount(pdf), 2);
+    QVERIFY(!PageText(pdf, 1).contains(QStringLiteral("讲解")));
+    // Text extraction may break a long line where the PDF placed its glyphs apart.
+    QString key = PageText(pdf, 2);
+    key.remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+    QCOMPARE(key.contains(QStringLiteral("讲解")), explain);
+    QStringList explained;
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        const bool wanted = explain && (!handedIn || i == 2 || i == 17);
+        const Explanation e = ExplainQuestion(paper.questions[std::size_t(i)]);
+        QVERIFY2(key.contains(e.step) == wanted, qPrintable(e.step));
+        if (wanted)
+            explained << QStringLiteral("%1.").arg(i + 1) + e.rate + QStringLiteral("，") + e.step;
+    }
+    QString missing;
+    QVERIFY2(InOrder(key, explained, &missing), qPrintable(missing + key));
 }
 
 void TestPrinting::unwritablePdfIsReported()

@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 check_usage 2 $# "PROGRAM ARTEFACT-FOLDER"
 program=$1 art=$2
 
-need_tools Xvfb xdotool import convert od awk cmp
+need_tools Xvfb xdotool import convert od awk cmp python3
 [[ -x $program ]] || fail "no program at $program"
 fresh_artefacts
 make_tmp
@@ -168,16 +168,32 @@ fi
 [[ $marked -le ${#boxes[@]} && $red_lines -le $marked ]] ||
     flunk "$marked wrong boxes on $red_lines red questions"
 
-# Every pixel F5 changed lies on a box's underline or in the gap below a line, never on
-# a question's text.
-over_text=$({ cmp -l "$tmp/kb-handed-in.rgb" "$tmp/kb-corrections.rgb" || true; } | awk -v w="$win_w" -v y0="$view_y0" '
-    { p = int(($1 - 1) / 3); y = int(p / w) - y0; r = (y - 140) % 40
-      if (y < 140 || y >= 540 || !(r == 26 || (r >= 28 && r < 40))) n++ }
-    END { print n + 0 }')
+# Nothing F5 adds lies on a question's text: in the bands where the questions are written
+# (above each line's underline), no pixel that was text (dark, or the marking's red)
+# changes. The values go under the boxes, a mark beside a wrong line and the explanation
+# below the buttons, all over the paper's background.
+over_text=$(python3 - "$tmp/kb-handed-in.rgb" "$tmp/kb-corrections.rgb" "$win_w" "$view_y0" <<'PY'
+import sys
+before, after = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+w, y0 = int(sys.argv[3]), int(sys.argv[4])
+n = 0
+for p in range(min(len(before), len(after)) // 3):
+    i = 3 * p
+    if before[i:i + 3] == after[i:i + 3]:
+        continue
+    y = p // w - y0
+    if not 140 <= y < 540 or (y - 140) % 40 >= 26:
+        continue
+    r, g, b = before[i:i + 3]
+    if r + g + b < 200 or (r > 200 and g < 60 and b < 60):
+        n += 1
+print(n)
+PY
+)
 if [[ $over_text -eq 0 ]]; then
     ok "nothing of the corrections lies on a question's text"
 else
-    flunk "$over_text changed pixels lie outside the underlines and the gaps (see kb-corrections.png)"
+    flunk "$over_text pixels of the questions' text changed (see kb-corrections.png)"
 fi
 
 # The menu shows the item ticked, with its key.

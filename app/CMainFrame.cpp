@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/HistoryCommands.h"
+#include "app/PaperQuestions.h"
 #include "app/PrintCommands.h"
 #include "app/ScaledViewHost.h"
 #include "dialogs/CDialogBei.h"
@@ -13,6 +14,7 @@
 #include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -39,6 +41,8 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     }
     m_view->OnCreate();
     m_history = new HistoryCommands(this, m_view);
+    connect(m_view, &CVemoraView::dropWanted, this,
+            [this](bool* go) { *go = MayDropPaper(m_view->session()); });
 
     m_helpOpener = new DesktopOpener(this);
     connect(m_helpOpener, &DesktopOpener::finished, this, [this](bool opened) {
@@ -149,6 +153,14 @@ bool CMainFrame::event(QEvent* e)
     return result;
 }
 
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (MayDropPaper(m_view->session()))
+        QMainWindow::closeEvent(e);
+    else
+        e->ignore();
+}
+
 void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void()> fileNew)
 {
     m_onAbout = std::move(about);
@@ -160,8 +172,10 @@ void CMainFrame::BuildMenus()
     CVemoraView* view = m_view;
     QMenu* exam = menuBar()->addMenu(QStringLiteral("考试(&V)"));
     for (const PaperKindRow& kind : PaperKinds())
-        exam->addAction(QString::fromUtf16(kind.menuLabel), view,
-                        [view, type = kind.type] { view->DealExam(type); });
+        exam->addAction(QString::fromUtf16(kind.menuLabel), view, [view, type = kind.type] {
+            if (MayDropPaper(view->session()))
+                view->DealExam(type);
+        });
     m_history->AddPracticeItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);

@@ -74,6 +74,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override; // asks before typed work is lost
 
 private:
     void OnCreate();

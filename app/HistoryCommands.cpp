@@ -1,5 +1,6 @@
 #include "app/HistoryCommands.h"
 
+#include "app/PaperQuestions.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPupilNameDlg.h"
 #include "exam/CVemoraView.h"
@@ -49,8 +50,10 @@ QString HistoryCommands::pupil()
 
 void HistoryCommands::AddPracticeItem(QMenu* exam)
 {
-    m_practice =
-        exam->addAction(QStringLiteral("错题练习(&W)"), this, &HistoryCommands::DealPractice);
+    m_practice = exam->addAction(QStringLiteral("错题练习(&W)"), this, [this] {
+        if (MayDropPaper(m_view->session()))
+            DealPractice();
+    });
     // Looked up as the menu opens, so nothing is read at start-up.
     connect(exam, &QMenu::aboutToShow, this,
             [this] { m_practice->setEnabled(PracticeAvailable()); });

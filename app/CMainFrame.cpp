@@ -43,6 +43,8 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     m_history = new HistoryCommands(this, m_view);
     connect(m_view, &CVemoraView::dropWanted, this,
             [this](bool* go) { *go = MayDropPaper(m_view->session()); });
+    connect(m_view, &CVemoraView::handInWanted, this,
+            [this](bool* go) { *go = MayHandIn(m_view->session()); });
 
     m_helpOpener = new DesktopOpener(this);
     connect(m_helpOpener, &DesktopOpener::finished, this, [this](bool opened) {

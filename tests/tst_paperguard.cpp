@@ -23,6 +23,13 @@ enum class State
     HandedIn
 };
 
+enum class Way
+{
+    Button,
+    Enter,
+    TimeUp
+};
+
 void TypeAnswer(CVemoraView& view)
 {
     view.answerBox(0, 0)->setFocus();
@@ -37,6 +44,8 @@ class TestPaperGuard : public QObject
 private Q_SLOTS:
     void droppingAPaperAsksOnlyForTypedWork_data();
     void droppingAPaperAsksOnlyForTypedWork();
+    void handingInEmptyBoxesAsks_data();
+    void handingInEmptyBoxesAsks();
 };
 
 void TestPaperGuard::droppingAPaperAsksOnlyForTypedWork_data()
@@ -69,6 +78,7 @@ void TestPaperGuard::droppingAPaperAsksOnlyForTypedWork()
     if (state != State::NothingTyped)
         TypeAnswer(view);
     if (state == State::HandedIn) {
+        f.answer = true; // the empty boxes' question
         QTest::mouseClick(view.handInButton(), Qt::LeftButton);
         QVERIFY(!view.session().answering());
         f.questions.clear();
@@ -120,6 +130,65 @@ void TestPaperGuard::droppingAPaperAsksOnlyForTypedWork()
         QVERIFY(!f.frame.isVisible());
         break;
     }
+}
+
+void TestPaperGuard::handingInEmptyBoxesAsks_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("allFilled");
+    QTest::addColumn<bool>("answer");
+    const std::pair<const char*, Way> ways[] = {
+        {"button", Way::Button}, {"Enter", Way::Enter}, {"time up", Way::TimeUp}};
+    for (const auto& [name, way] : ways) {
+        QTest::addRow("%s, every box filled", name) << way << true << false;
+        QTest::addRow("%s, empty boxes, 否", name) << way << false << false;
+        QTest::addRow("%s, empty boxes, 是", name) << way << false << true;
+    }
+}
+
+void TestPaperGuard::handingInEmptyBoxesAsks()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, allFilled);
+    QFETCH(bool, answer);
+    FrameFixture f;
+    f.env.settings.isTimer = way == Way::TimeUp ? 1 : 0;
+    f.env.settings.timerMinutes = 1;
+    QVERIFY(f.active());
+    CVemoraView& view = f.view();
+    view.DealExam(ExamType::Volume);
+    int handIns = 0;
+    connect(&view, &CVemoraView::handedIn, &view, [&handIns] { ++handIns; });
+    for (int slot = 0; slot < (allFilled ? kQuestionsPerPaper : 2); ++slot)
+        AnswerSlot(view, slot);
+    const int empty = view.session().emptyBoxes();
+    QCOMPARE(empty == 0, allFilled);
+    f.answer = answer;
+
+    switch (way) {
+    case Way::Button:
+        QTest::mouseClick(view.handInButton(), Qt::LeftButton);
+        break;
+    case Way::Enter:
+        view.handInButton()->setFocus();
+        QTest::keyClick(view.handInButton(), Qt::Key_Return);
+        break;
+    case Way::TimeUp:
+        for (int second = 0; second < 60; ++second)
+            view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        break;
+    }
+
+    const bool asks = way != Way::TimeUp && !allFilled;
+    QCOMPARE(
+        f.questions,
+        asks ? std::vector<QString>{QStringLiteral("还有 %1 个空没有填，确定交卷吗？").arg(empty)}
+             : std::vector<QString>{});
+    const bool handedIn = !asks || answer;
+    QCOMPARE(handIns, handedIn ? 1 : 0);
+    QCOMPARE(view.session().answering(), !handedIn);
+    if (!handedIn) // the typed answers stay as they were
+        QCOMPARE(view.session().emptyBoxes(), empty);
 }
 
 QTEST_MAIN(TestPaperGuard)

@@ -42,6 +42,13 @@ std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamType
     return papers;
 }
 
+PrintOptions PrintCommands::PaperOnShowOptions() const
+{
+    // A paper still being answered goes out without its key, so a test's answers are
+    // never one click away; once handed in the key comes with it.
+    return Options(!m_view->session().answering(), false);
+}
+
 QString PrintCommands::PaperStem() const
 {
     return PaperShortName(m_view->session().paper());
@@ -50,19 +57,19 @@ QString PrintCommands::PaperStem() const
 void PrintCommands::PrintPaper()
 {
     if (CanPrintPaper())
-        PrintPapersWithDialog(m_window, PaperOnShow(), Options(true, false), PaperStem());
+        PrintPapersWithDialog(m_window, PaperOnShow(), PaperOnShowOptions(), PaperStem());
 }
 
 void PrintCommands::PreviewPaper()
 {
     if (CanPrintPaper())
-        PreviewPapers(m_window, PaperOnShow(), Options(true, false));
+        PreviewPapers(m_window, PaperOnShow(), PaperOnShowOptions());
 }
 
 void PrintCommands::ExportPaperPdf()
 {
     if (CanPrintPaper())
-        ExportPapersPdf(m_window, PaperOnShow(), Options(true, false), PaperStem());
+        ExportPapersPdf(m_window, PaperOnShow(), PaperOnShowOptions(), PaperStem());
 }
 
 void PrintCommands::PrintSet()

@@ -1,3 +1,4 @@
+#include "ExamTestSupport.h"
 #include "FullDisk.h"
 #include "HistoryTestSupport.h"
 #include "TestFiles.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void paperAndKeyAsText_data() { AddKinds(); }
     void paperAndKeyAsText();
     void handedInPaperCarriesItsMarks();
+    void keyWaitsForTheHandIn();
     void pageStaysInsideMarginsAndLinesApart_data() { AddKinds(); }
     void pageStaysInsideMarginsAndLinesApart();
     void classSetKeysMatchTheirPapers_data();
@@ -211,6 +213,34 @@ void TestPrinting::paperAndKeyAsText()
     }
     QVERIFY2(InOrder(key, interleaved, &missing), qPrintable(missing + key));
     QVERIFY2(InOrder(key, RightValues(paper), &missing), qPrintable(missing));
+}
+
+void TestPrinting::keyWaitsForTheHandIn()
+{
+    // The paper on show, as the menu prints, previews and exports it: during the test
+    // no key page, after the hand-in the key follows the paper.
+    ExamEnvironment env;
+    CVemoraView view(env.settings);
+    SetUpView(view);
+    view.DealExam(ExamType::Weight);
+    view.answerBox(0, 0)->setText(QStringLiteral("7"));
+    PrintCommands commands(&view, &view);
+    const auto exportOnShow = [&](const QString& name) {
+        return Export(commands.PaperOnShow(), commands.PaperOnShowOptions(), name);
+    };
+
+    const QString during = exportOnShow(QStringLiteral("during-test.pdf"));
+    QCOMPARE(PageCount(during), 1);
+    QVERIFY(PageText(during, 1).contains(view.session().paper().title()));
+    QVERIFY(!PageText(during, 1).contains(QStringLiteral("答案")));
+
+    view.HandIn();
+    const QString after = exportOnShow(QStringLiteral("after-hand-in.pdf"));
+    QCOMPARE(PageCount(after), 2);
+    QString missing;
+    const QString key = PageText(after, 2);
+    QVERIFY(key.contains(QStringLiteral("答案")));
+    QVERIFY2(InOrder(key, RightValues(view.session().paper()), &missing), qPrintable(missing));
 }
 
 void TestPrinting::handedInPaperCarriesItsMarks()

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <functional>
+#include <limits>
 
 struct AppSettings;
 class CVemoraView;
@@ -49,8 +50,20 @@ public:
 
     // The client area on a screen too small for the frame: the menu bar at full size
     // over the form drawn at n/250 of its size (whole pixels, 4n x 3n), n as large as
-    // lets the outer window fit the available area, centred in it.
-    static QRect ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight);
+    // lets the outer window fit the available area (and no larger than largestZoom),
+    // centred in it.
+    static QRect ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight,
+                                      int largestZoom = std::numeric_limits<int>::max());
+
+    // The form's zoom, n/250 of its size as in ScaledClientGeometry: 250 is the size
+    // the window has at start, each "放大" adds a tenth, up to the largest that fits the
+    // screen. Away from 250, or maximised, the view is drawn through the scaled host.
+    static constexpr int kOriginalZoom = 250;
+    static constexpr int kZoomStep = 25;
+    int zoom() const { return m_zoom; }
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
 
     // The host that draws the view smaller on a small screen, else null.
     ScaledViewHost* scaledHost() const { return m_scaledHost; }
@@ -79,6 +92,9 @@ protected:
 private:
     void OnCreate();
     void FitToWindowManagerFrame();
+    void SetZoom(int zoom);
+    void HostView(bool scaled);
+    int LargestZoom() const;
     QRect AvailableArea() const;
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
@@ -89,6 +105,8 @@ private:
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     ScaledViewHost* m_scaledHost = nullptr;
+    bool m_smallScreen = false; // the frame does not fit: always drawn smaller
+    int m_zoom = kOriginalZoom;
     HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;

@@ -284,7 +284,8 @@ close_popup() { # WINDOWS KEYS...
 }
 # Answers the question box the program shows over its main window WINDOW with KEY (y
 # for 是, n for 否, Return for the default 否), typed into the box, and waits until the box
-# has gone; fails (1) when none shows, or it stays, for 10 s.
+# has gone, the main window focused again; fails (1) when none shows, or it stays, for
+# 10 s.
 question_box() { # WINDOW
     local w
     for w in $(program_windows); do
@@ -300,7 +301,10 @@ answer_question() { # WINDOW KEY
     box=$(question_box "$1" | head -n 1)
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key "$2"
-    wait_for 10 question_gone "$1"
+    wait_for 10 question_gone "$1" || return 1
+    # Without a window manager the focus falls back to the root: the keys that follow are
+    # for the main window.
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
 }
 # Keys go to WINDOW: it has the focus, or (without a window manager, once the window that
 # had it is gone) the focus fell back to the root and the pointer is over WINDOW.

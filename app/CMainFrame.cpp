@@ -211,7 +211,8 @@ void CMainFrame::HostView(bool scaled)
     if (scaled) {
         takeCentralWidget();
         m_view->setParent(nullptr);
-        m_view->resize(CVemoraView::kFormSize); // the whole form, drawn to the host's size
+        // The whole form from the scene's corner (it stood under the menu bar till now).
+        m_view->setGeometry(QRect(QPoint(0, 0), CVemoraView::kFormSize));
         m_scaledHost = new ScaledViewHost(m_view, this);
         setCentralWidget(m_scaledHost);
     } else {

@@ -1,6 +1,7 @@
 #include "FrameTestSupport.h"
 #include "app/ScaledViewHost.h"
 
+#include <QGraphicsProxyWidget>
 #include <QScreen>
 
 // The whole form drawn larger for a projector: the zoom commands and a maximised window
@@ -58,6 +59,10 @@ void TestZoom::zoomStepsGrowTheFormEvenlyAndCentred()
         QVERIFY(host != nullptr);
         QCOMPARE(f.frame.size(), QSize(4 * n, menuBar + 3 * n));
         QTRY_COMPARE(host->contentScale(), n / 250.0); // once the window has its size
+        // The whole form fills the area under the menu bar, nothing cut off.
+        QCOMPARE(host->viewport()->size(), QSize(4 * n, 3 * n));
+        QCOMPARE(host->mapFromScene(host->proxy()->mapToScene(QPointF(0, 0))), QPoint(0, 0));
+        QCOMPARE(host->mapFromScene(QPointF(1000, 750)), QPoint(4 * n, 3 * n));
         QVERIFY(qAbs(f.frame.geometry().center().x() - Available().center().x()) <= 1);
         QVERIFY(qAbs(f.frame.geometry().center().y() - Available().center().y()) <= 1);
         QVERIFY(Available().contains(f.frame.frameGeometry()));

@@ -9,6 +9,7 @@
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
 #include "exam/CVemoraView.h"
+#include "history/PupilName.h"
 #include "platform/AppDirectory.h"
 #include "platform/ShellOpen.h"
 #include "settings/AppSettings.h"
@@ -28,8 +29,8 @@
 
 CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 {
-    // The caption stays exactly this; no document name is ever added.
-    setWindowTitle(QStringLiteral("Quorvale"));
+    // No document name is ever added; the pupil's name, once set, is.
+    setWindowTitle(HistoryCommands::WindowTitle(StoredPupilName()));
 
     const QRect available = AvailableArea();
     if (FrameFits(available.size())) {

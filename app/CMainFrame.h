@@ -20,10 +20,11 @@ class DesktopOpener;
 class QMenu;
 class ScaledViewHost;
 
-// The one main window: caption "Quorvale", the program's menu bar, no tool bar or
-// status bar, 1024 x 768 centred on the screen, title bar and borders included. On a
-// screen whose available area cannot hold that, the view is drawn smaller instead, so
-// that the whole window, title bar included, is on the screen.
+// The one main window: caption "Quorvale" (with the pupil's name once set), the
+// program's menu bar, no tool bar or status bar, 1024 x 768 centred on the screen, title
+// bar and borders included. On a screen whose available area cannot hold that, the view
+// is drawn smaller instead, so that the whole window, title bar included, is on the
+// screen.
 class CMainFrame final : public QMainWindow
 {
     Q_OBJECT

@@ -125,6 +125,13 @@ void HistoryCommands::SetPupilName()
         return;
     StorePupilName(dialog.name());
     m_pupil = CurrentPupil();
+    m_frame->setWindowTitle(WindowTitle(StoredPupilName()));
     if (m_window != nullptr)
         m_window->FollowPupil(m_pupil);
+}
+
+QString HistoryCommands::WindowTitle(const QString& storedName)
+{
+    return storedName.isEmpty() ? QStringLiteral("Quorvale")
+                                : QStringLiteral("Quorvale — ") + storedName;
 }

@@ -566,8 +566,10 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     f.env.settings.isTimer = 0;
     QCOMPARE(CurrentPupil(), ComputerUserName());
     const auto programFolder = snapshot(f.env.folder());
+    QCOMPARE(f.frame.windowTitle(), QStringLiteral("Quorvale"));
     SetPupilNameThroughDialog(f, QStringLiteral("  王小明 "));
     QCOMPARE(CurrentPupil(), QStringLiteral("王小明"));
+    QCOMPARE(f.frame.windowTitle(), QStringLiteral("Quorvale — 王小明")); // in the title bar
     QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
     QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
 

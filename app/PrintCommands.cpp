@@ -3,6 +3,7 @@
 #include "dialogs/CDialogPrintSet.h"
 #include "dialogs/PaperPrinting.h"
 #include "exam/CVemoraView.h"
+#include "history/PupilName.h"
 
 namespace {
 PrintOptions Options(bool withKeys, bool keysAtEnd)
@@ -46,7 +47,9 @@ PrintOptions PrintCommands::PaperOnShowOptions() const
 {
     // A paper still being answered goes out without its key, so a test's answers are
     // never one click away; once handed in the key comes with it.
-    return Options(!m_view->session().answering(), false);
+    PrintOptions options = Options(!m_view->session().answering(), false);
+    options.pupil = StoredPupilName(); // the pupil's own paper carries their name, once set
+    return options;
 }
 
 QString PrintCommands::PaperStem() const

@@ -91,7 +91,7 @@ void DrawFooter(Page& page, int pageNumber, const QDate& date)
 }
 
 // Title, the pupil's line, twenty questions in two columns, marks when handed in.
-void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
+void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, const QString& pupil)
 {
     QPainter& p = page.painter();
     const Paper& paper = printed.paper;
@@ -112,6 +112,16 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey)
         const QFontMetricsF info(infoFont, p.device());
         const QString line = QStringLiteral("姓名______ 班级______ 日期______ 得分______");
         p.drawText(QPointF(0, top + info.ascent()), line);
+        if (!pupil.isEmpty()) {
+            // The name on its blank, smaller where it would run past it.
+            const qreal x = info.horizontalAdvance(QStringLiteral("姓名")) + page.mm(0.5);
+            const qreal blank = info.horizontalAdvance(QStringLiteral("______")) - page.mm(1);
+            const qreal width = info.horizontalAdvance(pupil);
+            if (width > blank)
+                p.setFont(PrintFont(kFaceSong, 12 * blank / width));
+            p.drawText(QPointF(x, top + info.ascent() - page.mm(0.5)), pupil);
+            p.setFont(infoFont);
+        }
         if (marking != nullptr) {
             // The score on its blank, in the marking red (a dark grey in black and white).
             const qreal x = info.horizontalAdvance(line.left(line.size() - 6));
@@ -220,7 +230,7 @@ int PrintPapers(QPagedPaintDevice& device, const std::vector<PrintedPaper>& pape
         if (pageNumber > 0)
             device.newPage();
         ++pageNumber;
-        DrawPaper(page, printed, isKey);
+        DrawPaper(page, printed, isKey, options.pupil);
         DrawFooter(page, pageNumber, options.date);
     };
     for (const PrintedPaper& printed : papers) {

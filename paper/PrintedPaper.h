@@ -23,6 +23,7 @@ struct PrintOptions
     bool withKeys = true;   // an answer key on its own page for each paper
     bool keysAtEnd = false; // all keys after all papers, else each after its paper
     QDate date;             // in every page's footer
+    QString pupil = {};     // on the 姓名 line of each paper (not of a key); empty: a blank
 };
 
 // Sets the device to A4 portrait with margins a printer can reach.

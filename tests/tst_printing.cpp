@@ -5,6 +5,7 @@
 #include "app/PrintCommands.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/PaperPrinting.h"
+#include "history/PupilName.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
 #include "paper/PrintedPaper.h"
@@ -229,15 +230,21 @@ void TestPrinting::keyWaitsForTheHandIn()
         return Export(commands.PaperOnShow(), commands.PaperOnShowOptions(), name);
     };
 
+    QString missing;
     const QString during = exportOnShow(QStringLiteral("during-test.pdf"));
     QCOMPARE(PageCount(during), 1);
     QVERIFY(PageText(during, 1).contains(view.session().paper().title()));
     QVERIFY(!PageText(during, 1).contains(QStringLiteral("答案")));
 
+    // The pupil's name, once set, on the 姓名 line of the paper, not on its key.
+    StorePupilName(QStringLiteral("王小明"));
+    QCOMPARE(commands.PaperOnShowOptions().pupil, QStringLiteral("王小明"));
     view.HandIn();
     const QString after = exportOnShow(QStringLiteral("after-hand-in.pdf"));
+    StorePupilName(QString());
+    QVERIFY2(PageText(after, 1).contains(QStringLiteral("王小明")), qPrintable(PageText(after, 1)));
+    QVERIFY(!PageText(after, 2).contains(QStringLiteral("王小明")));
     QCOMPARE(PageCount(after), 2);
-    QString missing;
     const QString key = PageText(after, 2);
     QVERIFY(key.contains(QStringLiteral("答案")));
     QVERIFY2(InOrder(key, RightValues(view.session().paper()), &missing), qPrintable(missing));

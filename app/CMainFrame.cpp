@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/HistoryCommands.h"
+#include "app/PaperQuestions.h"
 #include "app/PrintCommands.h"
 #include "app/ScaledViewHost.h"
 #include "dialogs/CDialogBei.h"
@@ -8,13 +9,16 @@
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
 #include "exam/CVemoraView.h"
+#include "history/PupilName.h"
 #include "media/Music.h"
 #include "platform/AppDirectory.h"
 #include "platform/ShellOpen.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
@@ -26,20 +30,25 @@
 
 CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 {
-    // The caption stays exactly this; no document name is ever added.
-    setWindowTitle(QStringLiteral("Quorvale"));
+    // No document name is ever added; the pupil's name, once set, is.
+    setWindowTitle(HistoryCommands::WindowTitle(StoredPupilName()));
 
     const QRect available = AvailableArea();
     if (FrameFits(available.size())) {
         m_view = new CVemoraView(settings, this);
         setCentralWidget(m_view);
     } else {
+        m_smallScreen = true;
         m_view = new CVemoraView(settings);
         m_scaledHost = new ScaledViewHost(m_view, this);
         setCentralWidget(m_scaledHost);
     }
     m_view->OnCreate();
     m_history = new HistoryCommands(this, m_view);
+    connect(m_view, &CVemoraView::dropWanted, this,
+            [this](bool* go) { *go = MayDropPaper(m_view->session()); });
+    connect(m_view, &CVemoraView::handInWanted, this,
+            [this](bool* go) { *go = MayHandIn(m_view->session()); });
 
     m_helpOpener = new DesktopOpener(this);
     connect(m_helpOpener, &DesktopOpener::finished, this, [this](bool opened) {
@@ -73,14 +82,16 @@ bool CMainFrame::FrameFits(QSize available)
     return available.width() >= kFrameSize.width() && available.height() >= kFrameSize.height();
 }
 
-QRect CMainFrame::ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight)
+QRect CMainFrame::ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight,
+                                       int largestZoom)
 {
     // The form is 4 x 3 by 250 x 250: at n/250 it is 4n x 3n whole pixels, so its right
     // and bottom edges fall on pixel boundaries.
     const QSize form = CVemoraView::kFormSize / 250;
     const int roomWidth = available.width() - frame.left() - frame.right();
     const int roomHeight = available.height() - frame.top() - frame.bottom() - menuBarHeight;
-    const int n = std::max(1, std::min(roomWidth / form.width(), roomHeight / form.height()));
+    const int n =
+        std::max(1, std::min({roomWidth / form.width(), roomHeight / form.height(), largestZoom}));
     const QSize client(form.width() * n, menuBarHeight + form.height() * n);
     const QSize outer = client + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QPoint outerOrigin =
@@ -126,9 +137,10 @@ void CMainFrame::FitToWindowManagerFrame()
     if (frame == m_fittedFrame)
         return;
     m_fittedFrame = frame;
-    if (m_scaledHost != nullptr) {
+    if (m_smallScreen || m_zoom != kOriginalZoom) {
         const QRect client =
-            ScaledClientGeometry(AvailableArea(), frame, menuBar()->sizeHint().height());
+            ScaledClientGeometry(AvailableArea(), frame, menuBar()->sizeHint().height(),
+                                 m_smallScreen ? std::numeric_limits<int>::max() : m_zoom);
         resize(client.size());
         move(client.topLeft() - QPoint(frame.left(), frame.top()));
         return;
@@ -142,12 +154,101 @@ void CMainFrame::FitToWindowManagerFrame()
     move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
+int CMainFrame::LargestZoom() const
+{
+    const QRect client =
+        ScaledClientGeometry(AvailableArea(), m_fittedFrame, menuBar()->sizeHint().height());
+    return client.width() / (CVemoraView::kFormSize.width() / 250);
+}
+
+void CMainFrame::ZoomIn()
+{
+    SetZoom(std::min(m_zoom + kZoomStep, LargestZoom()));
+}
+
+void CMainFrame::ZoomOut()
+{
+    SetZoom(std::max(m_zoom - kZoomStep, kOriginalZoom));
+}
+
+void CMainFrame::ZoomReset()
+{
+    SetZoom(kOriginalZoom);
+}
+
+void CMainFrame::SetZoom(int zoom)
+{
+    // A screen too small for the frame already shows the form as large as it can.
+    if (m_smallScreen)
+        return;
+    zoom = std::max(zoom, kOriginalZoom);
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    m_zoom = zoom;
+    HostView(m_zoom != kOriginalZoom);
+    // Fitted again from scratch, exactly as at start-up when back at the original size.
+    const QMargins frame = m_fittedFrame;
+    m_fittedFrame = QMargins(-1, -1, -1, -1);
+    if (!isVisible() || frame.isNull()) {
+        if (m_zoom == kOriginalZoom) {
+            OnCreate();
+            FitToForm();
+        } else {
+            const QRect client = ScaledClientGeometry(AvailableArea(), frame,
+                                                      menuBar()->sizeHint().height(), m_zoom);
+            resize(client.size());
+            move(client.topLeft() - QPoint(frame.left(), frame.top()));
+        }
+    }
+    FitToWindowManagerFrame();
+    if (layout() != nullptr)
+        layout()->activate();
+}
+
+void CMainFrame::HostView(bool scaled)
+{
+    if (m_smallScreen || scaled == (m_scaledHost != nullptr))
+        return;
+    QWidget* focus = m_view->focusWidget();
+    if (scaled) {
+        takeCentralWidget();
+        m_view->setParent(nullptr);
+        // The whole form from the scene's corner (it stood under the menu bar till now).
+        m_view->setGeometry(QRect(QPoint(0, 0), CVemoraView::kFormSize));
+        m_scaledHost = new ScaledViewHost(m_view, this);
+        setCentralWidget(m_scaledHost);
+    } else {
+        m_scaledHost->proxy()->setWidget(nullptr); // hands the view back, not deleted
+        m_scaledHost = nullptr;
+        m_view->setParent(this);
+        setCentralWidget(m_view); // deletes the host
+        m_view->show();
+    }
+    if (layout() != nullptr)
+        layout()->activate(); // the host knows its size, and its scale, at once
+    if (focus != nullptr)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 bool CMainFrame::event(QEvent* e)
 {
+    if (e->type() == QEvent::WindowStateChange) {
+        // Maximised, the whole form is drawn as large as the window lets it, centred.
+        const bool filled = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+        HostView(filled || m_zoom != kOriginalZoom);
+    }
     const bool result = QMainWindow::event(e);
     if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
         FitToWindowManagerFrame();
     return result;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (MayDropPaper(m_view->session()))
+        QMainWindow::closeEvent(e);
+    else
+        e->ignore();
 }
 
 void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void()> fileNew)
@@ -161,8 +262,10 @@ void CMainFrame::BuildMenus()
     CVemoraView* view = m_view;
     QMenu* exam = menuBar()->addMenu(QStringLiteral("考试(&V)"));
     for (const PaperKindRow& kind : PaperKinds())
-        exam->addAction(QString::fromUtf16(kind.menuLabel), view,
-                        [view, type = kind.type] { view->DealExam(type); });
+        exam->addAction(QString::fromUtf16(kind.menuLabel), view, [view, type = kind.type] {
+            if (MayDropPaper(view->session()))
+                view->DealExam(type);
+        });
     m_history->AddPracticeItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
@@ -172,6 +275,14 @@ void CMainFrame::BuildMenus()
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
     settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
     m_history->AddPupilItem(settings);
+    settings->addSeparator();
+    settings->addAction(QStringLiteral("放大(&I)"), this, &CMainFrame::ZoomIn)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    settings->addAction(QStringLiteral("缩小(&O)"), this, &CMainFrame::ZoomOut)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    settings->addAction(QStringLiteral("原始大小(&Z)"), this, &CMainFrame::ZoomReset)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(QStringLiteral("使用说明(&R)"), this, &CMainFrame::ShowHelp)

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <functional>
+#include <limits>
 
 struct AppSettings;
 class CVemoraView;
@@ -19,10 +20,11 @@ class DesktopOpener;
 class QMenu;
 class ScaledViewHost;
 
-// The one main window: caption "Quorvale", the program's menu bar, no tool bar or
-// status bar, 1024 x 768 centred on the screen, title bar and borders included. On a
-// screen whose available area cannot hold that, the view is drawn smaller instead, so
-// that the whole window, title bar included, is on the screen.
+// The one main window: caption "Quorvale" (with the pupil's name once set), the
+// program's menu bar, no tool bar or status bar, 1024 x 768 centred on the screen, title
+// bar and borders included. On a screen whose available area cannot hold that, the view
+// is drawn smaller instead, so that the whole window, title bar included, is on the
+// screen.
 class CMainFrame final : public QMainWindow
 {
     Q_OBJECT
@@ -49,8 +51,20 @@ public:
 
     // The client area on a screen too small for the frame: the menu bar at full size
     // over the form drawn at n/250 of its size (whole pixels, 4n x 3n), n as large as
-    // lets the outer window fit the available area, centred in it.
-    static QRect ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight);
+    // lets the outer window fit the available area (and no larger than largestZoom),
+    // centred in it.
+    static QRect ScaledClientGeometry(const QRect& available, QMargins frame, int menuBarHeight,
+                                      int largestZoom = std::numeric_limits<int>::max());
+
+    // The form's zoom, n/250 of its size as in ScaledClientGeometry: 250 is the size
+    // the window has at start, each "放大" adds a tenth, up to the largest that fits the
+    // screen. Away from 250, or maximised, the view is drawn through the scaled host.
+    static constexpr int kOriginalZoom = 250;
+    static constexpr int kZoomStep = 25;
+    int zoom() const { return m_zoom; }
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
 
     // The host that draws the view smaller on a small screen, else null.
     ScaledViewHost* scaledHost() const { return m_scaledHost; }
@@ -74,10 +88,14 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override; // asks before typed work is lost
 
 private:
     void OnCreate();
     void FitToWindowManagerFrame();
+    void SetZoom(int zoom);
+    void HostView(bool scaled);
+    int LargestZoom() const;
     QRect AvailableArea() const;
     void BuildMenus();
     void AddCorrectionsItem(QMenu* exam);
@@ -88,6 +106,8 @@ private:
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     ScaledViewHost* m_scaledHost = nullptr;
+    bool m_smallScreen = false; // the frame does not fit: always drawn smaller
+    int m_zoom = kOriginalZoom;
     HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;

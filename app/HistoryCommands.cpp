@@ -1,5 +1,6 @@
 #include "app/HistoryCommands.h"
 
+#include "app/PaperQuestions.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPupilNameDlg.h"
 #include "exam/CVemoraView.h"
@@ -49,8 +50,10 @@ QString HistoryCommands::pupil()
 
 void HistoryCommands::AddPracticeItem(QMenu* exam)
 {
-    m_practice =
-        exam->addAction(QStringLiteral("错题练习(&W)"), this, &HistoryCommands::DealPractice);
+    m_practice = exam->addAction(QStringLiteral("错题练习(&W)"), this, [this] {
+        if (MayDropPaper(m_view->session()))
+            DealPractice();
+    });
     // Looked up as the menu opens, so nothing is read at start-up.
     connect(exam, &QMenu::aboutToShow, this,
             [this] { m_practice->setEnabled(PracticeAvailable()); });
@@ -122,6 +125,13 @@ void HistoryCommands::SetPupilName()
         return;
     StorePupilName(dialog.name());
     m_pupil = CurrentPupil();
+    m_frame->setWindowTitle(WindowTitle(StoredPupilName()));
     if (m_window != nullptr)
         m_window->FollowPupil(m_pupil);
+}
+
+QString HistoryCommands::WindowTitle(const QString& storedName)
+{
+    return storedName.isEmpty() ? QStringLiteral("Quorvale")
+                                : QStringLiteral("Quorvale — ") + storedName;
 }

@@ -34,6 +34,9 @@ public:
     void DealPractice();
     CHistoryWindow* ShowRecords();
     void SetPupilName();
+    // The main window's caption: "Quorvale", and the pupil's name once one is set, where
+    // it covers nothing of the paper.
+    static QString WindowTitle(const QString& storedName);
 
     QString pupil();
     HistoryRecorder& recorder();

@@ -3,6 +3,7 @@
 #include "dialogs/CDialogPrintSet.h"
 #include "dialogs/PaperPrinting.h"
 #include "exam/CVemoraView.h"
+#include "history/PupilName.h"
 
 namespace {
 PrintOptions Options(bool withKeys, bool keysAtEnd, bool explainKeys)
@@ -42,6 +43,15 @@ std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamType
     return papers;
 }
 
+PrintOptions PrintCommands::PaperOnShowOptions() const
+{
+    // A paper still being answered goes out without its key, so a test's answers are
+    // never one click away; once handed in the key comes with it.
+    PrintOptions options = Options(!m_view->session().answering(), false, m_explainKeys);
+    options.pupil = StoredPupilName(); // the pupil's own paper carries their name, once set
+    return options;
+}
+
 QString PrintCommands::PaperStem() const
 {
     return PaperShortName(m_view->session().paper());
@@ -50,20 +60,19 @@ QString PrintCommands::PaperStem() const
 void PrintCommands::PrintPaper()
 {
     if (CanPrintPaper())
-        PrintPapersWithDialog(m_window, PaperOnShow(), Options(true, false, m_explainKeys),
-                              PaperStem());
+        PrintPapersWithDialog(m_window, PaperOnShow(), PaperOnShowOptions(), PaperStem());
 }
 
 void PrintCommands::PreviewPaper()
 {
     if (CanPrintPaper())
-        PreviewPapers(m_window, PaperOnShow(), Options(true, false, m_explainKeys));
+        PreviewPapers(m_window, PaperOnShow(), PaperOnShowOptions());
 }
 
 void PrintCommands::ExportPaperPdf()
 {
     if (CanPrintPaper())
-        ExportPapersPdf(m_window, PaperOnShow(), Options(true, false, m_explainKeys), PaperStem());
+        ExportPapersPdf(m_window, PaperOnShow(), PaperOnShowOptions(), PaperStem());
 }
 
 void PrintCommands::PrintSet()

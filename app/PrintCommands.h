@@ -29,8 +29,9 @@ public:
     bool explainKeys() const { return m_explainKeys; }
     void SetExplainKeys(bool explain) { m_explainKeys = explain; }
 
-    // The paper on show as it goes on paper, with its key.
+    // The paper on show as it goes on paper, and how: with its key once handed in.
     std::vector<PrintedPaper> PaperOnShow() const;
+    PrintOptions PaperOnShowOptions() const;
     // Fresh papers, counts[kind] of each kind in kind order, dealt from a sequence of
     // their own: the pupil's papers come out as they would have without them.
     static std::vector<PrintedPaper> DealSet(const std::array<int, kExamTypeCount>& counts,

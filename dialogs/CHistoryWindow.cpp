@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -134,8 +135,8 @@ public:
             return DateText(row.firstAt);
         case 1:
             return PaperKindName(row.kind);
-        case 2:
-            return QString::number(row.firstScore);
+        case 2: // a paper handed in untouched has no real score
+            return row.blank ? QStringLiteral("空白") : QString::number(row.firstScore);
         case 3:
             return row.correctedScore ? QString::number(*row.correctedScore) : QString();
         default:
@@ -221,6 +222,17 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     m_table->setToolTip(QStringLiteral("双击一行，查看那张试卷"));
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenPaper(index.row()); });
+    // One record goes by its row's context menu or the Delete key, after asking.
+    auto* deleteRow = new QAction(QStringLiteral("删除这条记录(&D)"), m_table);
+    deleteRow->setShortcut(QKeySequence::Delete);
+    deleteRow->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(deleteRow);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(deleteRow, &QAction::triggered, this, [this] {
+        const QModelIndex current = m_table->currentIndex();
+        if (current.isValid())
+            DeleteRecord(current.row());
+    });
 
     m_bookModel = new BookTableModel(this);
     m_book = new QTableView(this);
@@ -471,6 +483,24 @@ void CHistoryWindow::DeleteRecords()
     FillPupils(m_pupil);
     ShowPupil(m_pupil);
     Q_EMIT recordsChanged();
+}
+
+bool CHistoryWindow::DeleteRecord(int row)
+{
+    const PaperRow* shown = m_model->Row(row);
+    if (shown == nullptr)
+        return false;
+    const QString what = QStringLiteral("%1 %2").arg(ScoreTableModel::Cell(*shown, 0),
+                                                     ScoreTableModel::Cell(*shown, 1));
+    if (!AfxQuestionBox(QStringLiteral("要删除这条成绩记录（%1）吗？\n删除后不能恢复。").arg(what)))
+        return false;
+    if (!m_store.DeletePaper(shown->paperId)) {
+        AfxMessageBox(QStringLiteral("无法删除记录：%1。").arg(m_store.faultText()));
+        return false;
+    }
+    ShowPupil(m_pupil);
+    Q_EMIT recordsChanged();
+    return true;
 }
 
 QWidget* CHistoryWindow::OpenPaper(int row)

@@ -55,6 +55,8 @@ public:
     std::optional<std::vector<PrintedPaper>> BookPapersToPrint();
     // Asks, then removes every record of the pupil on show.
     void DeleteRecords();
+    // Asks, then removes the paper of one row of the table; true once removed.
+    bool DeleteRecord(int row);
     // Opens the paper of a row of the table, read-only.
     QWidget* OpenPaper(int row);
 

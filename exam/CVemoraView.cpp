@@ -25,25 +25,29 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
 
     const QFont buttonFont = MakeFont(kFaceSong, 16);
     const auto makeButton = [this, &buttonFont](const QString& caption, QRect where,
-                                                void (CVemoraView::*command)()) {
+                                                void (CVemoraView::*command)(),
+                                                void (CVemoraView::*wanted)(bool*)) {
         auto* button = new QPushButton(caption, this);
         button->setFont(buttonFont);
         button->setGeometry(where);
         button->hide();
         button->setAccessibleName(caption);
         PressWithEnter(button);
-        connect(button, &QPushButton::clicked, this, command);
+        connect(button, &QPushButton::clicked, this, [this, command, wanted] {
+            if (Allowed(wanted))
+                (this->*command)();
+        });
         return button;
     };
     m_dealButton =
         makeButton(QStringLiteral("发卷"), DialogUnitsToPixels(kFormUnits, 141, 284, 57, 22),
-                   &CVemoraView::DealPaper);
+                   &CVemoraView::DealPaper, &CVemoraView::dropWanted);
     m_handInButton =
         makeButton(QStringLiteral("交卷"), DialogUnitsToPixels(kFormUnits, 286, 284, 57, 22),
-                   &CVemoraView::HandIn);
+                   &CVemoraView::HandIn, &CVemoraView::handInWanted);
     m_backButton =
         makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
-                   &CVemoraView::BackToMenu);
+                   &CVemoraView::BackToMenu, &CVemoraView::dropWanted);
     resize(kFormSize);
 }
 
@@ -110,6 +114,13 @@ bool CVemoraView::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn && watched->isWidgetType())
         OnFocusChanged(static_cast<QWidget*>(watched));
     return QWidget::eventFilter(watched, e);
+}
+
+bool CVemoraView::Allowed(void (CVemoraView::*wanted)(bool*))
+{
+    bool go = true;
+    Q_EMIT(this->*wanted)(&go);
+    return go;
 }
 
 bool CVemoraView::event(QEvent* e)

@@ -110,6 +110,11 @@ Q_SIGNALS:
     void handedIn(const ::HandIn& record);
     // "发卷" on a paper shown with ShowPaper: whoever dealt it deals the next one.
     void anotherPaperWanted();
+    // A button is about to put the paper away ("发卷", "返回主界面") or hand it in:
+    // whoever owns the commands may ask first, and clears *go to keep the paper as it
+    // is. With nobody listening the button goes ahead.
+    void dropWanted(bool* go);
+    void handInWanted(bool* go);
 
 protected:
     bool event(QEvent* e) override; // plays the part of the window procedure
@@ -121,6 +126,7 @@ protected:
 
 private:
     void CreateBoxes();
+    bool Allowed(void (CVemoraView::*wanted)(bool*));
     void RunGenerator(qintptr type);
     void ResetPaper(bool showPaper);
     void BeginPaper(const Paper& paper);

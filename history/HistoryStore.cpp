@@ -619,6 +619,13 @@ int HistoryStore::PaperCount(const QString& pupil)
     return Run(q) && q.next() ? q.value(0).toInt() : 0;
 }
 
+namespace {
+// Whether the first hand-in f had nothing but blanks (the ideographic space too) in
+// every box: a paper handed in untouched, whose 0 says nothing of the pupil.
+const QString kBlankHandIn = QStringLiteral(
+    "NOT EXISTS(SELECT 1 FROM answers a WHERE a.handin_id = f.id AND trim(a.typed, ' 　') <> '')");
+} // namespace
+
 std::vector<ScorePoint> HistoryStore::ScorePoints(const QString& pupil)
 {
     std::vector<ScorePoint> points;
@@ -628,7 +635,8 @@ std::vector<ScorePoint> HistoryStore::ScorePoints(const QString& pupil)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT p.kind, f.at, f.score FROM papers p JOIN handins f"
                              " ON f.paper_id = p.id AND f.number = 1 WHERE p.pupil = :pupil"
-                             " ORDER BY f.at, p.id"));
+                             " AND NOT ") +
+              kBlankHandIn + QStringLiteral(" ORDER BY f.at, p.id"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     if (!Run(q))
         return points;
@@ -647,8 +655,9 @@ std::vector<PaperRow> HistoryStore::QueryRows(const QString& pupil, int first, i
     q.prepare(
         QStringLiteral("SELECT p.id, p.kind, f.at, f.score, f.seconds_used,"
                        " (SELECT c.score FROM handins c WHERE c.paper_id = p.id AND c.number > 1"
-                       "  ORDER BY c.number DESC LIMIT 1)"
-                       " FROM papers p JOIN handins f ON f.paper_id = p.id AND f.number = 1"
+                       "  ORDER BY c.number DESC LIMIT 1), ") +
+        kBlankHandIn +
+        QStringLiteral(" FROM papers p JOIN handins f ON f.paper_id = p.id AND f.number = 1"
                        " WHERE p.pupil = :pupil ORDER BY f.at, p.id LIMIT :count OFFSET :first"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     q.bindValue(QStringLiteral(":count"), count);
@@ -664,6 +673,7 @@ std::vector<PaperRow> HistoryStore::QueryRows(const QString& pupil, int first, i
         row.secondsUsed = q.value(4).toLongLong();
         if (!q.value(5).isNull())
             row.correctedScore = q.value(5).toInt();
+        row.blank = q.value(6).toBool();
         rows.push_back(row);
     }
     return rows;
@@ -754,6 +764,17 @@ bool HistoryStore::DeletePupil(const QString& pupil)
             return Rollback();
     }
     return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
+}
+
+bool HistoryStore::DeletePaper(qint64 paperId)
+{
+    if (!m_open)
+        return false;
+    // Its questions, hand-ins and answers go with it (foreign keys, on delete cascade).
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("DELETE FROM papers WHERE id = :id"));
+    q.bindValue(QStringLiteral(":id"), paperId);
+    return Run(q);
 }
 
 std::vector<BookEntry> HistoryStore::Book(const QString& pupil, int limit)

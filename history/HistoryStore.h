@@ -30,6 +30,7 @@ struct PaperRow
     int firstScore = 0;
     std::optional<int> correctedScore; // the last later hand-in
     qint64 secondsUsed = 0;            // of the first hand-in
+    bool blank = false;                // the first hand-in had every box empty: no real score
 };
 
 // A first score, as the chart draws it.
@@ -147,11 +148,13 @@ public:
     // count rows of the pupil's table from the first'th, in the table's order.
     std::vector<PaperRow> PaperRows(const QString& pupil, int first, int count);
     int PaperCount(const QString& pupil);
-    // Every first score of the pupil's, in time order.
+    // Every first score of the pupil's, in time order; a blank paper's is none.
     std::vector<ScorePoint> ScorePoints(const QString& pupil);
     std::optional<StoredPaper> LoadPaper(qint64 paperId);
     // Removes every record of the pupil, the mistake book included.
     bool DeletePupil(const QString& pupil);
+    // Removes one paper with all its hand-ins; the mistake book stays as it is.
+    bool DeletePaper(qint64 paperId);
 
     // The questions still in the pupil's book, most recently missed first; limit < 0:
     // all of them.

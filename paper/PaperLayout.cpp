@@ -2,6 +2,7 @@
 
 #include "paper/PaperStyle.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -88,10 +89,33 @@ void DrawAnswerBox(QPainter& painter, const QRect& box, const QString& text, con
     painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (withText) {
         painter.setPen(Qt::black);
-        painter.setFont(font);
         painter.setClipRect(r, Qt::IntersectClip);
         // "&" marks the next character, as the edit control draws it.
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
+        constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+        const QFontMetricsF metrics(font, painter.device());
+        const qreal width = metrics.boundingRect(QRectF(r), kFlags, text).width();
+        if (width <= r.width()) {
+            painter.setFont(font);
+            painter.drawText(r, kFlags, text);
+        } else {
+            // A long answer is drawn smaller, whole, on the same baseline: never cut off
+            // nor run into the unit after the box.
+            QFont smaller = font;
+            if (font.pixelSize() > 0) { // the exam's fonts are sized in pixels
+                int pixels = std::max(1, static_cast<int>(font.pixelSize() * r.width() / width));
+                smaller.setPixelSize(pixels);
+                while (pixels > 1 && QFontMetricsF(smaller, painter.device())
+                                             .boundingRect(QRectF(r), kFlags, text)
+                                             .width() > r.width())
+                    smaller.setPixelSize(--pixels);
+            } else {
+                smaller.setPointSizeF(font.pointSizeF() * r.width() / width * 0.95);
+            }
+            const QFontMetricsF small(smaller, painter.device());
+            painter.setFont(smaller);
+            painter.drawText(r.translated(0, qRound(metrics.ascent() - small.ascent())), kFlags,
+                             text);
+        }
     }
     painter.restore();
 }

@@ -58,7 +58,8 @@ QString CountdownLabel();
 QString CountdownText(int secondsLeft);
 
 // An answer box at rest, as on a printed worksheet: an underline along the bottom of
-// its text area and the typed text from its beginning, clipped at the right. A wrong
+// its text area and the typed text from its beginning, drawn smaller when it would not
+// fit. A wrong
 // box among the corrections has a red underline.
 void DrawAnswerBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
                    bool markedWrong, bool withText = true);

@@ -127,9 +127,10 @@ void DrawExplanations(Page& page, const QStringList& lines, qreal top, qreal lin
     }
 }
 
-// Title, the pupil's line, twenty questions in two columns, marks when handed in; a
-// key explains its questions below them when asked to.
-void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, bool explain)
+// Title, the pupil's line (with the pupil's name when given), twenty questions in two
+// columns, marks when handed in; a key explains its questions below them when asked to.
+void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, bool explain,
+               const QString& pupil)
 {
     QPainter& p = page.painter();
     const Paper& paper = printed.paper;
@@ -150,6 +151,16 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, bool explain
         const QFontMetricsF info(infoFont, p.device());
         const QString line = QStringLiteral("姓名______ 班级______ 日期______ 得分______");
         p.drawText(QPointF(0, top + info.ascent()), line);
+        if (!pupil.isEmpty()) {
+            // The name on its blank, smaller where it would run past it.
+            const qreal x = info.horizontalAdvance(QStringLiteral("姓名")) + page.mm(0.5);
+            const qreal blank = info.horizontalAdvance(QStringLiteral("______")) - page.mm(1);
+            const qreal width = info.horizontalAdvance(pupil);
+            if (width > blank)
+                p.setFont(PrintFont(kFaceSong, 12 * blank / width));
+            p.drawText(QPointF(x, top + info.ascent() - page.mm(0.5)), pupil);
+            p.setFont(infoFont);
+        }
         if (marking != nullptr) {
             // The score on its blank, in the marking red (a dark grey in black and white).
             const qreal x = info.horizontalAdvance(line.left(line.size() - 6));
@@ -288,7 +299,7 @@ int PrintPapers(QPagedPaintDevice& device, const std::vector<PrintedPaper>& pape
         if (pageNumber > 0)
             device.newPage();
         ++pageNumber;
-        DrawPaper(page, printed, isKey, options.explainKeys);
+        DrawPaper(page, printed, isKey, options.explainKeys, options.pupil);
         DrawFooter(page, pageNumber, options.date);
     };
     for (const PrintedPaper& printed : papers) {

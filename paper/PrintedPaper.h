@@ -26,6 +26,7 @@ struct PrintOptions
     // Each key explains, under its questions: a handed-in paper's wrong questions, any
     // other paper's every question.
     bool explainKeys = false;
+    QString pupil = {}; // on the 姓名 line of each paper (not of a key); empty: a blank
 };
 
 // Sets the device to A4 portrait with margins a printer can reach.

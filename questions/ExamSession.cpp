@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 void ExamSession::Begin(const Paper& paper, int timeLimitMinutes)
 {
@@ -41,6 +42,37 @@ void ExamSession::SetTyped(int question, int box, const QString& text)
     if (question < 0 || question >= kQuestionsPerPaper || box < 0 || box >= 3)
         return;
     m_typed[static_cast<std::size_t>(question)][static_cast<std::size_t>(box)] = text;
+}
+
+namespace {
+// The paper's boxes: how many there are and how many hold nothing but blanks (a
+// space typed by mistake is no answer).
+std::pair<int, int> CountBoxes(const Paper& paper, const TypedAnswers& typed)
+{
+    int all = 0;
+    int empty = 0;
+    for (std::size_t i = 0; i < paper.questions.size(); ++i) {
+        for (int k = 0; k < paper.questions[i].boxCount; ++k) {
+            ++all;
+            if (typed[i][static_cast<std::size_t>(k)].trimmed().isEmpty())
+                ++empty;
+        }
+    }
+    return {all, empty};
+}
+} // namespace
+
+bool ExamSession::anythingTyped() const
+{
+    if (!m_hasPaper)
+        return false;
+    const auto [all, empty] = CountBoxes(m_paper, m_typed);
+    return empty < all;
+}
+
+int ExamSession::emptyBoxes() const
+{
+    return m_hasPaper ? CountBoxes(m_paper, m_typed).second : 0;
 }
 
 ::HandIn ExamSession::HandIn()

@@ -32,6 +32,10 @@ public:
     // The text of a box: question 0 to 19, box 0 to 2 in the order of its "?" marks.
     void SetTyped(int question, int box, const QString& text);
     const TypedAnswers& typed() const { return m_typed; }
+    // Whether any box of the paper holds more than blanks.
+    bool anythingTyped() const;
+    // The paper's boxes that hold nothing but blanks.
+    int emptyBoxes() const;
 
     // Marks what is typed, stops the countdown and hides the corrections, and returns the
     // record of this hand-in.

@@ -14,6 +14,15 @@
 struct FrameFixture
 {
     ExamEnvironment env;
+    // The questions the frame asked, each answered with `answer` (是 unless a test says
+    // otherwise, so a command goes ahead as the pupil meant it).
+    std::vector<QString> questions;
+    bool answer = true;
+    QuestionBoxHandler previousQuestions =
+        SetQuestionBoxHandler([this](const MessageBoxRequest& r) {
+            questions.push_back(r.text);
+            return answer;
+        });
     CMainFrame frame{env.settings};
 
     FrameFixture()
@@ -23,6 +32,9 @@ struct FrameFixture
         frame.show();
         frame.activateWindow();
     }
+    ~FrameFixture() { SetQuestionBoxHandler(previousQuestions); }
+    FrameFixture(const FrameFixture&) = delete;
+    FrameFixture& operator=(const FrameFixture&) = delete;
 
     CVemoraView& view() { return *frame.view(); }
 

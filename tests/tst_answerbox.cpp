@@ -53,7 +53,7 @@ class TestAnswerBox : public QObject
 private Q_SLOTS:
     void leavingABoxPostsItsIndexOnce();
     void emptyBoxAtRestShowsOnlyItsUnderline();
-    void longTextAtRestShowsItsBeginning();
+    void longTextAtRestShowsItWhole();
     void textDoesNotJumpWhenTheFocusLeaves();
     void ampersandMarksTheNextCharacter();
     void acceleratorKeysChangeNothing();
@@ -93,7 +93,7 @@ void TestAnswerBox::emptyBoxAtRestShowsOnlyItsUnderline()
     }
 }
 
-void TestAnswerBox::longTextAtRestShowsItsBeginning()
+void TestAnswerBox::longTextAtRestShowsItWhole()
 {
     BoxFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.paper));
@@ -101,16 +101,31 @@ void TestAnswerBox::longTextAtRestShowsItsBeginning()
     const QImage shortLook = f.Look(f.box(7));
 
     // Typed with the focus, so the editor has scrolled to the end of the text.
+    const QString typed = QStringLiteral("3.1415926");
     f.box(8).setFocus();
-    QTest::keyClicks(&f.box(8), QStringLiteral("1234567890123456789"));
+    QTest::keyClicks(&f.box(8), typed);
     f.box(9).setFocus();
     QCoreApplication::processEvents();
     const QImage longLook = f.Look(f.box(8));
 
-    const QRect firstDigits = TextInk(shortLook, shortLook.width());
-    QVERIFY(!firstDigits.isEmpty());
-    QCOMPARE(longLook.copy(firstDigits), shortLook.copy(firstDigits));
-    QVERIFY(TextInk(longLook, longLook.width()).right() >= longLook.width() - 6); // clipped
+    // Smaller, every character there, each its own column of ink, inside the box's
+    // margins and on the short text's baseline.
+    const QRect shortInk = TextInk(shortLook, shortLook.width());
+    const QRect longInk = TextInk(longLook, longLook.width());
+    QVERIFY(!shortInk.isEmpty());
+    QVERIFY2(longInk.right() <= longLook.width() - 3, qPrintable(QString::number(longInk.right())));
+    QVERIFY(longInk.height() < shortInk.height());
+    QVERIFY(qAbs(longInk.bottom() - shortInk.bottom()) <= 1);
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < longLook.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < longLook.height() - 1 && !ink; ++y)
+            ink = qGray(longLook.pixel(x, y)) < 90;
+        runs += ink && !inRun ? 1 : 0;
+        inRun = ink;
+    }
+    QCOMPARE(runs, typed.size());
 }
 
 void TestAnswerBox::textDoesNotJumpWhenTheFocusLeaves()

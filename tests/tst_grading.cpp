@@ -56,16 +56,20 @@ void TestGrading::typedAnswer_data()
     QTest::newRow("full-width space before full-width digits")
         << QStringLiteral("\u3000\uFF10\uFF0E\uFF17") << 0.7 << true;
     QTest::newRow("mixed widths") << QStringLiteral("0\uFF0E7") << 0.7 << true;
+    // A Chinese input method types its full stop for the point.
+    QTest::newRow("ideographic full stop") << QStringLiteral("6\u300283") << 6.83 << true;
+    QTest::newRow("ideographic full stop, full-width digits")
+        << QStringLiteral("\uFF16\u3002\uFF18\uFF13") << 6.83 << true;
+    QTest::newRow("two full stops end the number")
+        << QStringLiteral("6\u30028\u30023") << 6.83 << false;
     QTest::newRow("full-width signs") << QStringLiteral("\uFF0D\uFF12") << -2.0 << true;
     QTest::newRow("full-width plus") << QStringLiteral("\uFF0B\uFF13") << 3.0 << true;
     QTest::newRow("full-width exponent")
         << QStringLiteral("\uFF17\uFF45\uFF0D\uFF11") << 0.7 << true;
     QTest::newRow("full-width digits then letters")
         << QStringLiteral("\uFF11\uFF12abc") << 12.0 << true;
-    QTest::newRow("ideographic full stop is no point")
-        << QStringLiteral("9\u30025") << 9.5 << false;
-    QTest::newRow("ideographic full stop ends the number")
-        << QStringLiteral("9\u30025") << 9.0 << true;
+    QTest::newRow("ideographic full stop no longer ends the number")
+        << QStringLiteral("9\u30025") << 9.0 << false;
     QTest::newRow("full-width comma ends the number")
         << QStringLiteral("\uFF10\uFF0C\uFF17") << 0.7 << false;
 }

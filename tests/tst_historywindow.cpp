@@ -76,6 +76,7 @@ private Q_SLOTS:
     void aLongBookAsksHowManyPages_data();
     void aLongBookAsksHowManyPages();
     void deletesOnlyAfterYes();
+    void deletesOneRecordAndTellsABlankPaper();
     void pupilNameIsKeptApartFromSetIni();
     void windowFollowsThePupilAndEachHandIn();
     void aPipeForPupilIniHoldsNothingUp();
@@ -485,6 +486,79 @@ void TestHistoryWindow::deletesOnlyAfterYes()
     SetQuestionBoxHandler(previous);
 }
 
+void TestHistoryWindow::deletesOneRecordAndTellsABlankPaper()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("one.sqlite"))));
+    qint64 id = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 1), {3}, Day(1)), &id));
+    // Handed in untouched (a blank typed is no answer either): kept, yet no score of 0.
+    HandIn blank = MadeHandIn(SeededPaper(ExamType::Length, 2), EveryQuestion(), Day(2));
+    for (auto& boxes : blank.typed)
+        for (QString& typed : boxes)
+            typed = typed.isNull() ? typed : QStringLiteral("　");
+    blank.marking = MarkPaper(blank.paper, blank.typed);
+    QVERIFY(store.Record(blank, &id));
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Length, 3), {}, Day(3)), &id));
+    // One box typed, however wrong, is a real score.
+    HandIn oneTyped = MadeHandIn(SeededPaper(ExamType::Length, 4), EveryQuestion(), Day(4));
+    for (auto& boxes : oneTyped.typed)
+        for (QString& typed : boxes)
+            typed = typed.isNull() ? typed : QStringLiteral("");
+    oneTyped.typed[7][0] = QStringLiteral("x");
+    oneTyped.marking = MarkPaper(oneTyped.paper, oneTyped.typed);
+    QVERIFY(store.Record(oneTyped, &id));
+
+    ExamEnvironment env; // records the boxes
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    const auto column = [&](int c) {
+        QStringList cells;
+        for (int row = 0; row < window.table()->model()->rowCount(); ++row)
+            cells << window.table()->model()->index(row, c).data().toString();
+        return cells;
+    };
+    const auto chart = [&] {
+        QList<qreal> scores;
+        for (QAbstractSeries* s : window.scoreChart()->series())
+            for (const QPointF& p : static_cast<QLineSeries*>(s)->points())
+                scores << p.y();
+        return scores;
+    };
+    QCOMPARE(column(2), QStringList({QStringLiteral("95"), QStringLiteral("空白"),
+                                     QStringLiteral("100"), QStringLiteral("0")}));
+    QCOMPARE(chart(), QList<qreal>({95, 100, 0}));
+
+    std::vector<QString> asked;
+    bool answer = false;
+    const QuestionBoxHandler previous = SetQuestionBoxHandler([&](const MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return answer;
+    });
+    // The Delete key on the third row, 否: nothing goes.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.table()->setFocus();
+    window.table()->selectRow(2);
+    QTest::keyClick(window.table(), Qt::Key_Delete);
+    QCOMPARE(asked.size(), 1u);
+    const QString date = window.table()->model()->index(2, 0).data().toString();
+    QVERIFY2(asked[0].contains(date), qPrintable(asked[0])); // says which record
+    QCOMPARE(column(2).size(), 4);
+    // Its context menu's item, 是: that row alone goes, the book stays.
+    answer = true;
+    const int book = store.BookCount(QStringLiteral("小明"));
+    QCOMPARE(window.table()->actions().size(), 1);
+    window.table()->actions().front()->trigger();
+    QCOMPARE(asked.size(), 2u);
+    QCOMPARE(column(2),
+             QStringList({QStringLiteral("95"), QStringLiteral("空白"), QStringLiteral("0")}));
+    QCOMPARE(chart(), QList<qreal>({95, 0}));
+    QCOMPARE(store.PaperRows(QStringLiteral("小明")).size(), 3u);
+    QCOMPARE(store.BookCount(QStringLiteral("小明")), book);
+    SetQuestionBoxHandler(previous);
+}
+
 void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
 {
     FrameFixture f;
@@ -492,8 +566,10 @@ void TestHistoryWindow::pupilNameIsKeptApartFromSetIni()
     f.env.settings.isTimer = 0;
     QCOMPARE(CurrentPupil(), ComputerUserName());
     const auto programFolder = snapshot(f.env.folder());
+    QCOMPARE(f.frame.windowTitle(), QStringLiteral("Quorvale"));
     SetPupilNameThroughDialog(f, QStringLiteral("  王小明 "));
     QCOMPARE(CurrentPupil(), QStringLiteral("王小明"));
+    QCOMPARE(f.frame.windowTitle(), QStringLiteral("Quorvale — 王小明")); // in the title bar
     QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("config/quorvale/pupil.ini"))));
     QCOMPARE(snapshot(f.env.folder()), programFolder); // no set.ini written
 

@@ -1,9 +1,11 @@
+#include "ExamTestSupport.h"
 #include "FullDisk.h"
 #include "HistoryTestSupport.h"
 #include "TestFiles.h"
 #include "app/PrintCommands.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/PaperPrinting.h"
+#include "history/PupilName.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
 #include "paper/PrintedPaper.h"
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void paperAndKeyAsText_data() { AddKinds(); }
     void paperAndKeyAsText();
     void handedInPaperCarriesItsMarks();
+    void keyWaitsForTheHandIn();
     void pageStaysInsideMarginsAndLinesApart_data() { AddKinds(); }
     void pageStaysInsideMarginsAndLinesApart();
     void classSetKeysMatchTheirPapers_data();
@@ -214,6 +217,40 @@ void TestPrinting::paperAndKeyAsText()
     }
     QVERIFY2(InOrder(key, interleaved, &missing), qPrintable(missing + key));
     QVERIFY2(InOrder(key, RightValues(paper), &missing), qPrintable(missing));
+}
+
+void TestPrinting::keyWaitsForTheHandIn()
+{
+    // The paper on show, as the menu prints, previews and exports it: during the test
+    // no key page, after the hand-in the key follows the paper.
+    ExamEnvironment env;
+    CVemoraView view(env.settings);
+    SetUpView(view);
+    view.DealExam(ExamType::Weight);
+    view.answerBox(0, 0)->setText(QStringLiteral("7"));
+    PrintCommands commands(&view, &view);
+    const auto exportOnShow = [&](const QString& name) {
+        return Export(commands.PaperOnShow(), commands.PaperOnShowOptions(), name);
+    };
+
+    QString missing;
+    const QString during = exportOnShow(QStringLiteral("during-test.pdf"));
+    QCOMPARE(PageCount(during), 1);
+    QVERIFY(PageText(during, 1).contains(view.session().paper().title()));
+    QVERIFY(!PageText(during, 1).contains(QStringLiteral("答案")));
+
+    // The pupil's name, once set, on the 姓名 line of the paper, not on its key.
+    StorePupilName(QStringLiteral("王小明"));
+    QCOMPARE(commands.PaperOnShowOptions().pupil, QStringLiteral("王小明"));
+    view.HandIn();
+    const QString after = exportOnShow(QStringLiteral("after-hand-in.pdf"));
+    StorePupilName(QString());
+    QVERIFY2(PageText(after, 1).contains(QStringLiteral("王小明")), qPrintable(PageText(after, 1)));
+    QVERIFY(!PageText(after, 2).contains(QStringLiteral("王小明")));
+    QCOMPARE(PageCount(after), 2);
+    const QString key = PageText(after, 2);
+    QVERIFY(key.contains(QStringLiteral("答案")));
+    QVERIFY2(InOrder(key, RightValues(view.session().paper()), &missing), qPrintable(missing));
 }
 
 void TestPrinting::handedInPaperCarriesItsMarks()

@@ -282,6 +282,30 @@ close_popup() { # WINDOWS KEYS...
     xdotool key "${@:2}"
     wait_for 10 window_count_at_most "$1"
 }
+# Answers the question box the program shows over its main window WINDOW with KEY (y
+# for 是, n for 否, Return for the default 否), typed into the box, and waits until the box
+# has gone, the main window focused again; fails (1) when none shows, or it stays, for
+# 10 s.
+question_box() { # WINDOW
+    local w
+    for w in $(program_windows); do
+        [[ $w != "$1" ]] && echo "$w"
+    done
+    return 0
+}
+question_shown() { [[ -n $(question_box "$1") ]]; }
+question_gone() { [[ -z $(question_box "$1") ]]; }
+answer_question() { # WINDOW KEY
+    local box
+    wait_for 10 question_shown "$1" || return 1
+    box=$(question_box "$1" | head -n 1)
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key "$2"
+    wait_for 10 question_gone "$1" || return 1
+    # Without a window manager the focus falls back to the root: the keys that follow are
+    # for the main window.
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+}
 # Keys go to WINDOW: it has the focus, or (without a window manager, once the window that
 # had it is gone) the focus fell back to the root and the pointer is over WINDOW.
 has_focus() { # WINDOW

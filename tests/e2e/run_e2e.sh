@@ -203,6 +203,8 @@ sentence_green() { count_near 360 620 540 50 0 128 0 40; }
 # --- 3. hand-in --------------------------------------------------------------------
 handed_in() { [[ $(score_red) -ge 20 && $(sentence_green) -ge 30 ]]; }
 xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1
+# Eighteen boxes are still empty: the program asks first.
+answer_question "$win" y || fail "no question about the empty boxes after \"交卷\""
 if await e2e-handed-in handed_in; then
     ok "\"交卷\": red score ($(score_red) px) and the green sentence ($(sentence_green) px) shown"
 else

@@ -68,6 +68,7 @@ still_paper
 wait_for 10 band_steady hi-paper1 || fail "the first paper does not hold still (see hi-paper1.png)"
 paper1=$band
 xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1 # "交卷"
+answer_question "$main_window" y || fail "no question about the empty boxes"
 await hi-marked1 handed_in || fail "the first paper was not handed in (see hi-marked1.png)"
 xdotool mousemove "$(sx $((282 + 57)))" "$(sy $((568 + 22)))" click 1 # "发卷"
 await hi-paper2 paper_shown || fail "no second paper (see hi-paper2.png)"
@@ -77,6 +78,7 @@ paper2=$band
 paper2_first=$(first_question)
 [[ $paper1 != "$paper2" ]] || flunk "the second paper has the first one's questions"
 xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1
+answer_question "$main_window" y || fail "no question about the empty boxes"
 await hi-marked2 handed_in || fail "the second paper was not handed in (see hi-marked2.png)"
 ok "two papers handed in blank"
 

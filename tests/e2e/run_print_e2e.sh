@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A parent keeps the paper a child just did: the real program under Xvfb deals a money
-# paper from the menu bar, then "导出PDF(&E)..." writes it, with its answer key, under the
-# name the file dialog offers in the documents folder. The PDF must open and hold the
-# paper's title and its key.
+# paper from the menu bar, then "导出PDF(&E)..." writes it under the name the file dialog
+# offers in the documents folder. The PDF must open and hold the paper's title, without
+# its key while the paper is not handed in, with it once it is.
 #
 # usage: run_print_e2e.sh PROGRAM ARTEFACT-FOLDER
 set -euo pipefail
@@ -54,33 +54,49 @@ within 20 paper_shown || fail "no paper after Alt+V, Enter (see print-paper.png)
 ok "a money paper is on show"
 
 # The menu again, its "导出PDF(&E)..." by its mnemonic; the file dialog comes up named
-# with the paper's kind and the time, in the documents folder.
+# with the paper's kind and the time, in the documents folder. Sets pdf to the file.
 menu_closed() { ! menu_open; }
-within 10 menu_closed || flunk "the menu stayed open after the deal"
-xdotool key alt+v
-within 10 menu_open || flunk "Alt+V opened no menu the second time"
-xdotool key e
-dialog_up() { xdotool search --onlyvisible --name '导出PDF' >/dev/null 2>&1; }
-within 15 dialog_up || fail "no file dialog after 导出PDF (see print-paper.png)"
-snap print-dialog
-ok "the file dialog asks where to write the PDF"
-xdotool key Return
-
 written() { compgen -G "$HOME/Documents/货币单位换算-*.pdf" >/dev/null; }
-within 20 written || fail "no 货币单位换算-….pdf in the documents folder"
-pdf=$(compgen -G "$HOME/Documents/货币单位换算-*.pdf" | head -n 1)
+export_pdf() { # SHOT
+    within 10 menu_closed || flunk "the menu stayed open"
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    xdotool key alt+v
+    within 10 menu_open || flunk "Alt+V opened no menu"
+    xdotool key e
+    within 15 dialog_up || fail "no file dialog after 导出PDF (see $1.png)"
+    snap "$1-dialog"
+    xdotool key Return
+    within 20 written || fail "no 货币单位换算-….pdf in the documents folder"
+    pdf=$(compgen -G "$HOME/Documents/货币单位换算-*.pdf" | head -n 1)
+    within 10 complete || fail "the PDF does not open (pdfinfo)"
+}
+dialog_up() { xdotool search --onlyvisible --name '导出PDF' >/dev/null 2>&1; }
+complete() { pdfinfo "$pdf" >/dev/null 2>&1; }
+
+# During the test the paper goes out alone: its key is not one click away.
+export_pdf print-paper
+ok "the file dialog asks where to write the PDF"
 name=$(basename "$pdf")
 if [[ $name =~ ^货币单位换算-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}\.pdf$ ]]; then
     ok "offered name $name"
 else
     flunk "unexpected file name $name"
 fi
-complete() { pdfinfo "$pdf" >/dev/null 2>&1; }
-within 10 complete || fail "the PDF does not open (pdfinfo)"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
-[[ $pages == 2 ]] && ok "two pages: the paper and its key" || flunk "$pages pages, not 2"
+[[ $pages == 1 ]] && ok "before the hand-in: one page, the paper" || flunk "$pages pages before the hand-in, not 1"
 text=$(pdftotext -raw "$pdf" -)
 [[ $text == *货币单位换算评测题* ]] && ok "the PDF holds the paper's title" || flunk "no title in the PDF"
+[[ $text != *答案* ]] && ok "no answer key before the hand-in" || flunk "the answer key is in the PDF during the test"
+mv "$pdf" "$art/exported-during-test.pdf"
+
+# Handed in (every box empty: the question answered 是), the key comes with it.
+# "交卷", under a menu bar of about 30 px.
+xdotool mousemove "$((win_x + 572 + 57))" "$((win_y + 30 + 568 + 22))" click 1
+answer_question "$win" y || fail "no question about the empty boxes after \"交卷\""
+export_pdf print-handed-in
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
+[[ $pages == 2 ]] && ok "after the hand-in: two pages, the paper and its key" || flunk "$pages pages, not 2"
+text=$(pdftotext -raw "$pdf" -)
 [[ $text == *答案* ]] && ok "the PDF holds the answer key" || flunk "no answer key in the PDF"
 cp "$pdf" "$art/exported.pdf"
 

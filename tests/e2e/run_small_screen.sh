@@ -162,6 +162,7 @@ check_window() {
     if find_buttons; then
         ok "$wm: the three buttons on the screen: ${buttons[*]}"
         click_button 2 # "交卷"
+        answer_question "$win" y || flunk "$wm: no question about the empty boxes"
         await "$shot-handed-in" handed_in && ok "$wm: \"交卷\" clicked: the red score shows" ||
             flunk "$wm: no score after \"交卷\" (see $shot-handed-in.png)"
         click_button 0 # "发卷"

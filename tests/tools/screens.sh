@@ -379,6 +379,7 @@ for k in 0 1 2 3 4; do
         unfocus
         shot 09-answered typed
         click_view $((572 + 57)) $((568 + 22)) # "交卷"
+        answer_question "$win" y || fail "no question about the fifteen empty boxes"
         unfocus
         shot 10-marked marked
         xdotool windowfocus --sync "$win"

@@ -2,6 +2,7 @@
 
 #include "dialogs/BookTableModel.h"
 #include "dialogs/CPaperWindow.h"
+#include "dialogs/MasteryView.h"
 #include "dialogs/PaperPrinting.h"
 #include "history/BookPapers.h"
 #include "history/HistoryCsv.h"
@@ -232,6 +233,8 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(m_table, QStringLiteral("试卷"));
     m_tabs->addTab(m_book, QStringLiteral("错题本"));
+    m_mastery = new MasteryView(this);
+    m_tabs->addTab(m_mastery, QStringLiteral("掌握情况"));
 
     m_export = new QPushButton(QStringLiteral("导出CSV"), this);
     m_exportBook = new QPushButton(QStringLiteral("导出错题"), this);
@@ -312,6 +315,7 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
     m_table->scrollToBottom(); // the latest papers first in view
     FillCharts(m_store.BookSizes(pupil));
     FillBook(m_store.Book(pupil));
+    m_mastery->SetPupil(m_store, pupil);
     m_delete->setEnabled(m_model->count() > 0 || !m_bookModel->entries().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BookTableModel;
+class MasteryView;
 class QChart;
 class QComboBox;
 class QLineSeries;
@@ -61,6 +62,8 @@ public:
     QComboBox* pupilBox() const { return m_pupils; }
     QTableView* table() const { return m_table; }
     QTableView* bookList() const { return m_book; }
+    MasteryView* masteryView() const { return m_mastery; }
+    QTabWidget* tabs() const { return m_tabs; }
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
     // Every row of the table, read from the history (the table itself reads by page).
@@ -91,6 +94,7 @@ private:
     BookTableModel* m_bookModel = nullptr;
     QTableView* m_book = nullptr;
     QTabWidget* m_tabs = nullptr;
+    MasteryView* m_mastery = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_exportBook = nullptr;

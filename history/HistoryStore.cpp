@@ -801,3 +801,83 @@ std::vector<BookSize> HistoryStore::BookSizes(const QString& pupil)
         sizes.push_back({FromMillis(q.value(0).toLongLong()), q.value(1).toInt()});
     return sizes;
 }
+
+namespace {
+// The questions of one skill: its forms as stored keys, for a statement's IN list.
+QString SkillFormsCondition(int skill)
+{
+    QStringList parts;
+    for (const auto& [type, form] : SkillList()[static_cast<std::size_t>(skill)].forms)
+        parts << QStringLiteral("(q.kind = %1 AND q.form = %2)")
+                     .arg(KindOf(type).storageKey)
+                     .arg(form);
+    return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+int StoredSkill(const QSqlQuery& q, int first)
+{
+    ExamType type{};
+    if (!KindWithStorageKey(q.value(first).toLongLong(), &type))
+        return -1;
+    const int form = q.value(first + 1).toInt();
+    return form >= 0 && form < FormCount(type) ? SkillIndexOf(type, form) : -1;
+}
+} // namespace
+
+std::vector<SkillAnswer> HistoryStore::SkillAnswers(const QString& pupil)
+{
+    std::vector<SkillAnswer> answers;
+    if (!m_open)
+        return answers;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT q.kind, q.form, h.at, MIN(a.right) FROM papers p"
+        " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+        " JOIN questions q ON q.paper_id = p.id"
+        " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
+        " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
+        " ORDER BY h.at, h.id, q.slot"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q))
+        return answers;
+    while (q.next()) {
+        const int skill = StoredSkill(q, 0);
+        if (skill >= 0)
+            answers.push_back({skill, q.value(2).toLongLong(), q.value(3).toInt() != 0});
+    }
+    return answers;
+}
+
+std::vector<SkillMastery> HistoryStore::Mastery(const QString& pupil)
+{
+    return ComputeMastery(SkillAnswers(pupil));
+}
+
+std::vector<SkillQuestion> HistoryStore::RecentSkillQuestions(const QString& pupil, int skill,
+                                                              int limit)
+{
+    std::vector<SkillQuestion> questions;
+    if (!m_open || skill < 0 || static_cast<std::size_t>(skill) >= SkillList().size())
+        return questions;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    // The condition is made of our own numbers; the pupil is bound.
+    q.prepare(QStringLiteral("SELECT h.at, MIN(a.right), group_concat(a.typed, char(31)),"
+                             " q.kind, q.form, q.box_count, q.text, q.right1, q.right2, q.right3"
+                             " FROM papers p JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+                             " JOIN questions q ON q.paper_id = p.id"
+                             " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
+                             " WHERE p.pupil = :pupil AND ") +
+              SkillFormsCondition(skill) +
+              QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
+                             " ORDER BY h.at DESC, h.id DESC, q.slot LIMIT :limit"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (!Run(q))
+        return questions;
+    while (q.next())
+        questions.push_back({QuestionFrom(q, 3), FromMillis(q.value(0).toLongLong()),
+                             q.value(2).toString().split(QChar(31)), q.value(1).toInt() != 0});
+    return questions;
+}

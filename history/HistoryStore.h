@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/Mastery.h"
 #include "questions/HandIn.h"
 #include "questions/Paper.h"
 
@@ -69,6 +70,15 @@ struct BookEntry
     Question question;
     QDateTime missedAt; // the last first hand-in that got it wrong
     int rightCount = 0; // practice papers that got it right since
+};
+
+// A question of one skill as it was answered at a first hand-in.
+struct SkillQuestion
+{
+    Question question;
+    QDateTime at;
+    QStringList typed; // one text per box
+    bool right = false;
 };
 
 struct BookSize
@@ -158,6 +168,13 @@ public:
     std::vector<BookEntry> Book(const QString& pupil, int limit = -1);
     int BookCount(const QString& pupil);
     std::vector<BookSize> BookSizes(const QString& pupil);
+
+    // Every answered question of the pupil's first hand-ins, by skill, in time order
+    // (an empty question is no answer), and the mastery of every skill they give.
+    std::vector<SkillAnswer> SkillAnswers(const QString& pupil);
+    std::vector<SkillMastery> Mastery(const QString& pupil);
+    // The skill's latest answered questions, the latest first.
+    std::vector<SkillQuestion> RecentSkillQuestions(const QString& pupil, int skill, int limit);
 
 private:
     enum class OpenMode

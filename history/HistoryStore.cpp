@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,15 @@ void BindQuestion(QSqlQuery& q, const Question& question)
     q.bindValue(QStringLiteral(":right3"), question.boxCount == 3 ? question.answer[2] : 0.0);
 }
 } // namespace
+
+bool QuestionUnanswered(const HandIn& handIn, int slot)
+{
+    const auto i = static_cast<std::size_t>(slot);
+    for (int k = 0; k < handIn.paper.questions[i].boxCount; ++k)
+        if (!handIn.typed[i][static_cast<std::size_t>(k)].trimmed().isEmpty())
+            return false;
+    return true;
+}
 
 int PaperKind(const Paper& paper)
 {
@@ -536,7 +546,8 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const Question& question = handIn.paper.questions[static_cast<std::size_t>(i)];
         const bool wrong = handIn.marking.questionWrong[static_cast<std::size_t>(i)];
-        if (!wrong && !practice)
+        // An empty question was not answered: kept in the history, never a mistake.
+        if (QuestionUnanswered(handIn, i) || (!wrong && !practice))
             continue;
         bindKey(entry, question);
         if (!Run(entry))
@@ -563,6 +574,8 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
             change -= rightCount + 1 >= 2 ? 1 : 0;
         }
     }
+    if (!RetireMasteredSkills(handIn, &change))
+        return false;
     if (change == 0)
         return true;
     QSqlQuery count(db);
@@ -858,8 +871,15 @@ std::vector<SkillQuestion> HistoryStore::RecentSkillQuestions(const QString& pup
                                                               int limit)
 {
     std::vector<SkillQuestion> questions;
+    QuerySkillQuestions(pupil, skill, limit, &questions);
+    return questions;
+}
+
+bool HistoryStore::QuerySkillQuestions(const QString& pupil, int skill, int limit,
+                                       std::vector<SkillQuestion>* questions)
+{
     if (!m_open || skill < 0 || static_cast<std::size_t>(skill) >= SkillList().size())
-        return questions;
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     // The condition is made of our own numbers; the pupil is bound.
@@ -871,13 +891,67 @@ std::vector<SkillQuestion> HistoryStore::RecentSkillQuestions(const QString& pup
                              " WHERE p.pupil = :pupil AND ") +
               SkillFormsCondition(skill) +
               QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
-                             " ORDER BY h.at DESC, h.id DESC, q.slot LIMIT :limit"));
+                             " ORDER BY h.at DESC, h.id DESC, q.slot DESC LIMIT :limit"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     q.bindValue(QStringLiteral(":limit"), limit);
     if (!Run(q))
-        return questions;
+        return false;
     while (q.next())
-        questions.push_back({QuestionFrom(q, 3), FromMillis(q.value(0).toLongLong()),
-                             q.value(2).toString().split(QChar(31)), q.value(1).toInt() != 0});
-    return questions;
+        questions->push_back({QuestionFrom(q, 3), FromMillis(q.value(0).toLongLong()),
+                              q.value(2).toString().split(QChar(31)), q.value(1).toInt() != 0});
+    return true;
+}
+
+bool HistoryStore::RetireMasteredSkills(const HandIn& handIn, int* change)
+{
+    // The skills this paper answered right: only they can have become mastered.
+    std::set<int> skills;
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        if (!handIn.marking.questionWrong[static_cast<std::size_t>(i)])
+            skills.insert(SkillIndexOf(handIn.paper.questions[static_cast<std::size_t>(i)]));
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    for (int skill : skills) {
+        std::vector<SkillQuestion> recent;
+        if (!QuerySkillQuestions(handIn.pupil, skill, kMasteryWindow, &recent))
+            return false;
+        bool answers[kMasteryWindow] = {};
+        for (std::size_t k = 0; k < recent.size(); ++k)
+            answers[recent.size() - 1 - k] = recent[k].right; // oldest first
+        if (JudgeMastery(std::span<const bool>(answers, recent.size())) != MasteryState::Mastered)
+            continue;
+        // Missed before the skill was mastered: practised enough. The condition is made
+        // of our own numbers.
+        QSqlQuery leave(db);
+        leave.prepare(QStringLiteral("UPDATE mistakes AS q SET in_book = 0"
+                                     " WHERE pupil = :pupil AND in_book AND missed_at < :at AND ") +
+                      SkillFormsCondition(skill));
+        leave.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        leave.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+        if (!Run(leave))
+            return false;
+        *change -= leave.numRowsAffected();
+    }
+    return true;
+}
+
+std::vector<std::pair<int, int>> HistoryStore::BookSkillCounts(const QString& pupil)
+{
+    std::vector<int> counts(SkillList().size());
+    if (m_open) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("SELECT kind, form, COUNT(*) FROM mistakes"
+                                 " WHERE pupil = :pupil AND in_book GROUP BY kind, form"));
+        q.bindValue(QStringLiteral(":pupil"), pupil);
+        if (Run(q))
+            while (q.next()) {
+                const int skill = StoredSkill(q, 0);
+                if (skill >= 0)
+                    counts[static_cast<std::size_t>(skill)] += q.value(2).toInt();
+            }
+    }
+    std::vector<std::pair<int, int>> rows;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 0)
+            rows.emplace_back(static_cast<int>(i), counts[i]);
+    return rows;
 }

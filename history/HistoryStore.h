@@ -19,6 +19,8 @@ class QSqlQuery;
 // kinds, or this key of the practice paper. Stored files keep them: never renumbered.
 constexpr int kPracticeKind = 5;
 int PaperKind(const Paper& paper);
+// Every box of the question left empty (not answered, or the time ran out).
+bool QuestionUnanswered(const HandIn& handIn, int slot);
 // The kind's short name ("货币单位换算" ...), "错题练习"; empty for an unknown key.
 QString PaperKindName(int kind);
 
@@ -175,6 +177,9 @@ public:
     std::vector<SkillMastery> Mastery(const QString& pupil);
     // The skill's latest answered questions, the latest first.
     std::vector<SkillQuestion> RecentSkillQuestions(const QString& pupil, int skill, int limit);
+    // The skills with questions in the pupil's book and how many each, in SkillList()
+    // order.
+    std::vector<std::pair<int, int>> BookSkillCounts(const QString& pupil);
 
 private:
     enum class OpenMode
@@ -192,6 +197,10 @@ private:
     bool SetAside();
     bool WriteHandIn(const HandIn& handIn, qint64* paperId);
     bool UpdateBook(const HandIn& handIn, qint64 paperId);
+    // Takes out of the book the questions of a skill this hand-in made mastered.
+    bool RetireMasteredSkills(const HandIn& handIn, int* change);
+    bool QuerySkillQuestions(const QString& pupil, int skill, int limit,
+                             std::vector<SkillQuestion>* questions);
     bool Rollback();
     bool FileChanged() const;
     std::vector<PaperRow> QueryRows(const QString& pupil, int first, int count);

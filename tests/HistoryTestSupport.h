@@ -53,3 +53,14 @@ inline std::set<int> EveryQuestion()
         all.insert(i);
     return all;
 }
+
+// The hand-in with every question but those of `answered` left empty, so the skills of
+// a test's papers are not mastered by the questions it does not watch.
+inline HandIn AnsweredOnly(HandIn h, const std::set<int>& answered)
+{
+    for (int slot = 0; slot < kQuestionsPerPaper; ++slot)
+        if (answered.count(slot) == 0)
+            h.typed[std::size_t(slot)].fill(QStringLiteral(""));
+    h.marking = MarkPaper(h.paper, h.typed);
+    return h;
+}

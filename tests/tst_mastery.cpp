@@ -1,5 +1,9 @@
 #include "HistoryTestSupport.h"
+#include "history/HistorySchema.h"
 #include "history/Mastery.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +20,27 @@ Paper OneSkillPaper(int skill, unsigned seed)
     for (Question& q : paper.questions)
         q = BuildQuestion(type, form, random.Next());
     return paper;
+}
+
+// A hand-in of the paper with the questions of `blank` left empty in every box (a
+// timed-out paper leaves them so) and those of `wrong` answered wrongly.
+HandIn WithBlanks(const Paper& paper, const std::set<int>& wrong, const std::set<int>& blank,
+                  const QDateTime& when)
+{
+    HandIn h = MadeHandIn(paper, wrong, when);
+    for (int slot : blank)
+        h.typed[std::size_t(slot)].fill(QStringLiteral(""));
+    h.marking = MarkPaper(paper, h.typed);
+    return h;
+}
+
+QStringList BookTexts(HistoryStore& store)
+{
+    QStringList texts;
+    for (const BookEntry& entry : store.Book(QStringLiteral("小明")))
+        texts << entry.question.text;
+    texts.sort();
+    return texts;
 }
 } // namespace
 
@@ -119,6 +144,124 @@ private Q_SLOTS:
         // Another pupil's history is not this one's.
         QCOMPARE(store.Mastery(QStringLiteral("小红"))[std::size_t(skill)].state,
                  MasteryState::Unpractised);
+    }
+
+    void emptyQuestionsStayOutOfTheBook_data()
+    {
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("left blank") << false;
+        QTest::newRow("time ran out") << true;
+    }
+    void emptyQuestionsStayOutOfTheBook()
+    {
+        QFETCH(bool, timedOut);
+        QTemporaryDir dir;
+        HistoryStore store;
+        QVERIFY(store.Open(dir.filePath(QStringLiteral("h.sqlite"))));
+        const Paper paper = SeededPaper(ExamType::Length, 7);
+        // Question 2 half answered (a money question has three boxes; a length one only
+        // one, so "wrong" there is typed).
+        HandIn h = timedOut
+                       ? WithBlanks(paper, {1},
+                                    {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, Day(3))
+                       : WithBlanks(paper, {1}, {4, 9}, Day(3));
+        h.timeLimitOn = timedOut;
+        qint64 id = 0;
+        QVERIFY(store.Record(h, &id));
+        QCOMPARE(BookTexts(store), QStringList{paper.questions[1].text});
+        QCOMPARE(store.BookCount(QStringLiteral("小明")), 1);
+        // Kept in the history as handed in, empty and unmarked right.
+        const auto stored = store.LoadPaper(id);
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->handIns[0].typed[9][0], QString());
+        QCOMPARE(stored->handIns[0].score, h.marking.score);
+        // A practice paper left empty neither counts as right nor as missed (one that
+        // got the rest right might master the skill, which empties the book rightly).
+        Paper practice = paper;
+        practice.customTitle = PracticePaperTitle();
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(store.Record(WithBlanks(practice, {}, EveryQuestion(), Day(4 + round)), &id));
+            QCOMPARE(BookTexts(store), QStringList{paper.questions[1].text});
+        }
+    }
+
+    // A question leaves the book when its skill has been mastered since it was missed;
+    // another skill's question stays.
+    void aMasteredSkillEmptiesItsPartOfTheBook()
+    {
+        QTemporaryDir dir;
+        HistoryStore store;
+        QVERIFY(store.Open(dir.filePath(QStringLiteral("h.sqlite"))));
+        const int area = SkillIndexOf(ExamType::Area, 0);
+        const int weight = SkillIndexOf(ExamType::Weight, 0);
+        qint64 id = 0;
+        const Paper areaPaper = OneSkillPaper(area, 1);
+        const Paper weightPaper = OneSkillPaper(weight, 1);
+        QVERIFY(store.Record(MadeHandIn(areaPaper, {19}, Day(1)), &id));
+        QVERIFY(store.Record(MadeHandIn(weightPaper, {17, 18, 19}, Day(1, 12)), &id));
+        // Missed at the latest answer: neither skill is mastered, both stay.
+        QCOMPARE(store.BookCount(QStringLiteral("小明")), 4);
+        QCOMPARE(
+            store.BookSkillCounts(QStringLiteral("小明")),
+            (std::vector<std::pair<int, int>>{{std::min(area, weight), area < weight ? 1 : 3},
+                                              {std::max(area, weight), area < weight ? 3 : 1}}));
+        // Five right answers of the area skill: mastered, its miss leaves the book.
+        QVERIFY(store.Record(MadeHandIn(OneSkillPaper(area, 2), {}, Day(2)), &id));
+        QCOMPARE(store.BookCount(QStringLiteral("小明")), 3);
+        QCOMPARE(store.BookSkillCounts(QStringLiteral("小明")),
+                 (std::vector<std::pair<int, int>>{{weight, 3}}));
+        QCOMPARE(store.Mastery(QStringLiteral("小明"))[std::size_t(weight)].state,
+                 MasteryState::Practising);
+    }
+
+    // A file of the previous layout: its questions missed only as empty boxes leave the
+    // book, the rest stay and the count follows.
+    void migratesTheBookOfEmptyBoxes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (int step = 1; step <= 4; ++step)
+                for (const QString& statement : HistoryMigrationStep(step))
+                    QVERIFY2(q.exec(statement), qPrintable(statement));
+            const qint64 at = Day(5).toMSecsSinceEpoch();
+            for (
+                const QString& statement :
+                {QStringLiteral("INSERT INTO papers(id, pupil, kind) VALUES(1, '小明', 2)"),
+                 QStringLiteral(
+                     "INSERT INTO questions VALUES(1, 0, 0, 1, '3平方米=?平方分米', 300, 0, 0, 2)"),
+                 QStringLiteral(
+                     "INSERT INTO questions VALUES(1, 1, 0, 1, '4平方米=?平方分米', 400, 0, 0, 2)"),
+                 QStringLiteral("INSERT INTO handins VALUES(1, 1, 1, %1, 0, 60, 1, 10, 0)").arg(at),
+                 QStringLiteral("INSERT INTO answers VALUES(1, 0, 0, '', 0)"),
+                 QStringLiteral("INSERT INTO answers VALUES(1, 1, 0, '41', 0)"),
+                 QStringLiteral("INSERT INTO mistakes(pupil, kind, form, box_count, text, right1,"
+                                " right2, right3, missed_at, missed_slot) VALUES('小明', 2, 0, 1,"
+                                " '3平方米=?平方分米', 300, 0, 0, %1, 0)")
+                     .arg(at),
+                 QStringLiteral("INSERT INTO mistakes(pupil, kind, form, box_count, text, right1,"
+                                " right2, right3, missed_at, missed_slot) VALUES('小明', 2, 0, 1,"
+                                " '4平方米=?平方分米', 400, 0, 0, %1, 1)")
+                     .arg(at),
+                 QStringLiteral("INSERT INTO book_counts VALUES('小明', 2)"),
+                 QStringLiteral("PRAGMA user_version = 4")})
+                QVERIFY2(q.exec(statement), qPrintable(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        HistoryStore store;
+        QVERIFY(store.Open(path));
+        QCOMPARE(BookTexts(store), QStringList{QStringLiteral("4平方米=?平方分米")});
+        QCOMPARE(store.BookCount(QStringLiteral("小明")), 1);
+        QCOMPARE(store.PaperCount(QStringLiteral("小明")), 1);
+        QCOMPARE(store.Mastery(QStringLiteral("小明"))[std::size_t(SkillIndexOf(ExamType::Area, 0))]
+                     .answered,
+                 1);
     }
 };
 

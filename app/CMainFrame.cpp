@@ -164,6 +164,7 @@ void CMainFrame::BuildMenus()
         exam->addAction(QString::fromUtf16(kind.menuLabel), view,
                         [view, type = kind.type] { view->DealExam(type); });
     m_history->AddPracticeItem(exam);
+    m_history->AddAdaptiveItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
     AddPrintItems(exam);

@@ -97,6 +97,8 @@ bool QuestionUnanswered(const HandIn& handIn, int slot)
 
 int PaperKind(const Paper& paper)
 {
+    if (IsAdaptivePaper(paper))
+        return kAdaptiveKind;
     return IsPracticePaper(paper) ? kPracticeKind : KindOf(paper.type).storageKey;
 }
 
@@ -104,6 +106,8 @@ QString PaperKindName(int kind)
 {
     if (kind == kPracticeKind)
         return PracticePaperTitle();
+    if (kind == kAdaptiveKind)
+        return AdaptivePaperTitle();
     ExamType type{};
     return KindWithStorageKey(kind, &type) ? QString::fromUtf16(KindOf(type).shortName) : QString();
 }
@@ -541,7 +545,8 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
         q.bindValue(QStringLiteral(":right2"), question.boxCount == 3 ? question.answer[1] : 0.0);
         q.bindValue(QStringLiteral(":right3"), question.boxCount == 3 ? question.answer[2] : 0.0);
     };
-    const bool practice = IsPracticePaper(handIn.paper);
+    // The chosen paper deals the book's questions first: practice for them too.
+    const bool practice = IsPracticePaper(handIn.paper) || IsAdaptivePaper(handIn.paper);
     int change = 0;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const Question& question = handIn.paper.questions[static_cast<std::size_t>(i)];
@@ -696,8 +701,8 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     stored.id = paperId;
     stored.pupil = paper.value(0).toString();
     stored.kind = paper.value(1).toInt();
-    if (stored.kind == kPracticeKind)
-        stored.paper.customTitle = PracticePaperTitle();
+    if (stored.kind == kPracticeKind || stored.kind == kAdaptiveKind)
+        stored.paper.customTitle = PaperKindName(stored.kind);
 
     QSqlQuery questions(db);
     questions.prepare(QStringLiteral("SELECT slot, kind, form, box_count, text, right1, right2,"
@@ -712,7 +717,7 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     }
     // A practice paper, or a key no kind has: the kind of its first question.
     stored.paper.type = stored.paper.questions[0].type;
-    if (stored.kind != kPracticeKind)
+    if (stored.kind != kPracticeKind && stored.kind != kAdaptiveKind)
         KindWithStorageKey(stored.kind, &stored.paper.type);
 
     QSqlQuery handIns(db);

@@ -18,6 +18,7 @@ class QSqlQuery;
 // The kinds of paper a record names: the storage key of a kind in the table of paper
 // kinds, or this key of the practice paper. Stored files keep them: never renumbered.
 constexpr int kPracticeKind = 5;
+constexpr int kAdaptiveKind = 6; // "智能练习"
 int PaperKind(const Paper& paper);
 // Every box of the question left empty (not answered, or the time ran out).
 bool QuestionUnanswered(const HandIn& handIn, int slot);

@@ -1,4 +1,5 @@
 #include "HistoryTestSupport.h"
+#include "history/AdaptivePaper.h"
 #include "history/HistorySchema.h"
 #include "history/Mastery.h"
 
@@ -262,6 +263,82 @@ private Q_SLOTS:
         QCOMPARE(store.Mastery(QStringLiteral("小明"))[std::size_t(SkillIndexOf(ExamType::Area, 0))]
                      .answered,
                  1);
+    }
+
+    // Book first (no skill past its share), then the skills being practised, the most
+    // recently wrong first, with those never practised in turn, then the three mastered
+    // skills seen longest ago; the same make-up whatever the numbers.
+    void adaptivePaperMakeUp()
+    {
+        const int count = int(SkillList().size());
+        QVERIFY(count >= 8);
+        const int p1 = 1, p2 = 4, u1 = 2, u2 = 6; // the rest mastered
+        std::vector<SkillMastery> mastery(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            SkillMastery& row = mastery[std::size_t(i)];
+            row.skill = i;
+            row.state = MasteryState::Mastered;
+            row.answered = 10;
+            row.lastSeen = 100000 - i * 10; // the later skills seen longer ago
+        }
+        mastery[std::size_t(p1)].state = mastery[std::size_t(p2)].state = MasteryState::Practising;
+        mastery[std::size_t(p1)].lastWrong = 50;
+        mastery[std::size_t(p2)].lastWrong = 90;
+        mastery[std::size_t(u1)] = {u1, MasteryState::Unpractised, 0, 0, 0, 0};
+        mastery[std::size_t(u2)] = {u2, MasteryState::Unpractised, 0, 0, 0, 0};
+        // Five book questions of p1: four fit its share; then one of p2's.
+        const auto [type, form] = SkillList()[std::size_t(p1)].forms.front();
+        std::vector<Question> book;
+        for (int i = 0; i < 5; ++i)
+            book.push_back(BuildQuestion(type, form, 1000 + i));
+        const auto [type2, form2] = SkillList()[std::size_t(p2)].forms.front();
+        book.push_back(BuildQuestion(type2, form2, 77));
+        const std::vector<int> expected = {p1, p1, p1,        p1,        p2,        p2,       u1,
+                                           u2, p2, u1,        u2,        p2,        u1,       u2,
+                                           u1, u2, count - 1, count - 2, count - 3, count - 1};
+        for (unsigned seed = 1; seed < 200; seed += 7) {
+            CrtRandom random(seed);
+            const Paper paper = BuildAdaptivePaper(book, mastery, random);
+            QCOMPARE(paper.title(), QStringLiteral("智能练习"));
+            std::vector<int> skills;
+            for (const Question& q : paper.questions) {
+                QVERIFY(!q.text.isEmpty());
+                skills.push_back(SkillIndexOf(q));
+            }
+            QCOMPARE(skills, expected);
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(paper.questions[std::size_t(i)].text, book[std::size_t(i)].text);
+            QCOMPARE(paper.questions[4].text, book[5].text);
+        }
+    }
+
+    // Kept as its own kind, read back under its title; its book questions right on two
+    // of them leave the book as on practice papers.
+    void adaptivePaperIsRecordedAsItsOwnKind()
+    {
+        QTemporaryDir dir;
+        HistoryStore store;
+        QVERIFY(store.Open(dir.filePath(QStringLiteral("h.sqlite"))));
+        qint64 id = 0;
+        const Paper missed = SeededPaper(ExamType::Volume, 11);
+        QVERIFY(store.Record(AnsweredOnly(MadeHandIn(missed, {0}, Day(1)), {0}), &id));
+        for (int round = 0; round < 2; ++round) {
+            std::vector<Question> book;
+            for (const BookEntry& e : store.Book(QStringLiteral("小明")))
+                book.push_back(e.question);
+            QCOMPARE(book.size(), std::size_t(1));
+            CrtRandom random(3 + round);
+            const Paper paper =
+                BuildAdaptivePaper(book, store.Mastery(QStringLiteral("小明")), random);
+            QCOMPARE(paper.questions[0].text, missed.questions[0].text);
+            QVERIFY(store.Record(AnsweredOnly(MadeHandIn(paper, {}, Day(2 + round)), {0}), &id));
+            const auto stored = store.LoadPaper(id);
+            QVERIFY(stored.has_value());
+            QCOMPARE(stored->kind, kAdaptiveKind);
+            QCOMPARE(stored->paper.title(), QStringLiteral("智能练习"));
+            QCOMPARE(PaperKindName(stored->kind), QStringLiteral("智能练习"));
+        }
+        QCOMPARE(store.BookCount(QStringLiteral("小明")), 0);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -854,16 +855,19 @@ std::vector<SkillAnswer> HistoryStore::SkillAnswers(const QString& pupil)
         " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
         " JOIN questions q ON q.paper_id = p.id"
         " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
-        " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
-        " ORDER BY h.at, h.id, q.slot"));
+        " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     if (!Run(q))
         return answers;
+    // Read in the order SQLite finds them (by hand-in and slot), put in time order here:
+    // sorting a pupil's every answer in SQLite costs more.
     while (q.next()) {
         const int skill = StoredSkill(q, 0);
         if (skill >= 0)
             answers.push_back({skill, q.value(2).toLongLong(), q.value(3).toInt() != 0});
     }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const SkillAnswer& a, const SkillAnswer& b) { return a.at < b.at; });
     return answers;
 }
 

@@ -64,3 +64,15 @@ inline HandIn AnsweredOnly(HandIn h, const std::set<int>& answered)
     h.marking = MarkPaper(h.paper, h.typed);
     return h;
 }
+
+// Every question of the paper of one skill's first form, numbers from the seed.
+inline Paper OneSkillPaper(int skill, unsigned seed)
+{
+    const auto [type, form] = SkillList()[std::size_t(skill)].forms.front();
+    Paper paper;
+    paper.type = type;
+    CrtRandom random(seed);
+    for (Question& q : paper.questions)
+        q = BuildQuestion(type, form, random.Next());
+    return paper;
+}

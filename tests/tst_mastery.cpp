@@ -10,19 +10,6 @@
 #include <QTest>
 
 namespace {
-// A paper whose every question practises one skill: the first form of the kind whose
-// skill it is, fresh numbers from the seed.
-Paper OneSkillPaper(int skill, unsigned seed)
-{
-    const auto [type, form] = SkillList()[std::size_t(skill)].forms.front();
-    Paper paper;
-    paper.type = type;
-    CrtRandom random(seed);
-    for (Question& q : paper.questions)
-        q = BuildQuestion(type, form, random.Next());
-    return paper;
-}
-
 // A hand-in of the paper with the questions of `blank` left empty in every box (a
 // timed-out paper leaves them so) and those of `wrong` answered wrongly.
 HandIn WithBlanks(const Paper& paper, const std::set<int>& wrong, const std::set<int>& blank,

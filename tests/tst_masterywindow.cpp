@@ -13,18 +13,6 @@
 #include <QTreeWidget>
 
 namespace {
-// Every question of the paper of one skill's first form, numbers from the seed.
-Paper OneSkillPaper(int skill, unsigned seed)
-{
-    const auto [type, form] = SkillList()[std::size_t(skill)].forms.front();
-    Paper paper;
-    paper.type = type;
-    CrtRandom random(seed);
-    for (Question& q : paper.questions)
-        q = BuildQuestion(type, form, random.Next());
-    return paper;
-}
-
 QTreeWidgetItem* SkillRow(QTreeWidget* tree, const QString& name)
 {
     const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);

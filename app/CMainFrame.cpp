@@ -267,6 +267,7 @@ void CMainFrame::BuildMenus()
                 view->DealExam(type);
         });
     m_history->AddPracticeItem(exam);
+    m_history->AddAdaptiveItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
     AddPrintItems(exam);

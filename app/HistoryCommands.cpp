@@ -4,6 +4,7 @@
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPupilNameDlg.h"
 #include "exam/CVemoraView.h"
+#include "history/AdaptivePaper.h"
 #include "history/PracticePaper.h"
 #include "history/PupilName.h"
 #include "platform/CrtRandom.h"
@@ -19,7 +20,12 @@ HistoryCommands::HistoryCommands(QWidget* frame, CVemoraView* view)
     : QObject(frame), m_frame(frame), m_view(view)
 {
     connect(view, &CVemoraView::handedIn, this, &HistoryCommands::Record);
-    connect(view, &CVemoraView::anotherPaperWanted, this, &HistoryCommands::DealPractice);
+    connect(view, &CVemoraView::anotherPaperWanted, this, [this] {
+        if (m_adaptiveOnShow)
+            DealAdaptive();
+        else
+            DealPractice();
+    });
     // Hand-ins still waiting get one last try at close; what is left is kept for the
     // next start and the pupil told.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -94,7 +100,25 @@ void HistoryCommands::DealPractice()
         AfxMessageBox(QStringLiteral("错题本里没有要练习的题了。"));
         return;
     }
+    m_adaptiveOnShow = false;
     m_view->ShowPaper(BuildPracticePaper(questions, ProgramRandom()));
+}
+
+void HistoryCommands::AddAdaptiveItem(QMenu* exam)
+{
+    exam->addAction(QStringLiteral("智能练习(&A)"), this, &HistoryCommands::DealAdaptive);
+}
+
+void HistoryCommands::DealAdaptive()
+{
+    HistoryStore* store = recorder().Store();
+    if (store == nullptr)
+        return;
+    std::vector<Question> book;
+    for (const BookEntry& entry : store->Book(pupil(), 2 * kQuestionsPerPaper))
+        book.push_back(entry.question);
+    m_adaptiveOnShow = true;
+    m_view->ShowPaper(BuildAdaptivePaper(book, store->Mastery(pupil()), ProgramRandom()));
 }
 
 CHistoryWindow* HistoryCommands::ShowRecords()

@@ -27,11 +27,14 @@ public:
 
     void AddPracticeItem(QMenu* exam);
     void AddRecordsItem(QMenu* exam);
+    void AddAdaptiveItem(QMenu* exam);
     void AddPupilItem(QMenu* settings);
 
     void Record(const HandIn& record);
     // A practice paper of the pupil's mistake book on the exam screen.
     void DealPractice();
+    // "智能练习": a paper chosen for the pupil from the book and the skills' mastery.
+    void DealAdaptive();
     CHistoryWindow* ShowRecords();
     void SetPupilName();
     // The main window's caption: "Quorvale", and the pupil's name once one is set, where
@@ -51,5 +54,7 @@ private:
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_pupil; // read once, then kept as the name dialog sets it
     QAction* m_practice = nullptr;
+    // Which paper of ours "发卷" deals again: the practice or the chosen one.
+    bool m_adaptiveOnShow = false;
     QPointer<CHistoryWindow> m_window;
 };

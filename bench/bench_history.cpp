@@ -1,10 +1,13 @@
 // What keeping a hand-in in the history costs against the size of the mistake book, and
 // what opening the history window over a hundred thousand papers costs, to its first
-// paint, in time and memory.
+// paint, in time and memory; the window's "掌握情况" over 10,000 papers and a
+// "智能练习" paper dealt over them.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_history --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true
 
 #include "dialogs/CHistoryWindow.h"
+#include "dialogs/MasteryView.h"
+#include "history/AdaptivePaper.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "platform/CrtRandom.h"
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -135,6 +139,72 @@ void BM_OpenHistoryWindow100k(benchmark::State& state)
     state.counters["rss_MB"] = double(grown) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_OpenHistoryWindow100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A history of 10,000 whole papers (20 questions, every box typed, one in seven wrong)
+// and a book of 500 questions, written straight into the file.
+QString TenThousandPapers()
+{
+    const QString path = g_dir->filePath(QStringLiteral("mastery.sqlite"));
+    if (QFile::exists(path))
+        return path;
+    {
+        HistoryStore store;
+        store.Open(path);
+    }
+    Fill(path,
+         {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                         " WHERE i < 10000) INSERT INTO papers(id, pupil, kind)"
+                         " SELECT i, '小明', i % 5 FROM n"),
+          QStringLiteral("INSERT INTO handins(id, paper_id, number, at, score, seconds_used,"
+                         " time_limit_on, time_limit_minutes, after_corrections)"
+                         " SELECT id, id, 1, 1700000000000 + id * 3600000, 85, 300, 0, 0, 0"
+                         " FROM papers"),
+          QStringLiteral("WITH RECURSIVE s(slot) AS (SELECT 0 UNION ALL SELECT slot + 1 FROM s"
+                         " WHERE slot < 19) INSERT INTO questions(paper_id, slot, kind, form,"
+                         " box_count, text, right1, right2, right3) SELECT p.id, s.slot, p.kind,"
+                         " s.slot % 2, 1, 'q' || p.id || '-' || s.slot, 1, 0, 0"
+                         " FROM papers p, s"),
+          QStringLiteral("INSERT INTO answers(handin_id, slot, box, typed, right)"
+                         " SELECT paper_id, slot, 0, '1', (paper_id + slot) % 7 <> 0"
+                         " FROM questions"),
+          QStringLiteral("INSERT INTO mistakes(pupil, kind, form, box_count, text, right1,"
+                         " right2, right3, missed_at, missed_slot) SELECT '小明', kind, form, 1,"
+                         " text, 1, 0, 0, 1700000000000 + paper_id * 3600000, slot"
+                         " FROM questions WHERE (paper_id + slot) % 7 = 0 AND paper_id > 9800"),
+          QStringLiteral("INSERT INTO book_counts(pupil, size) SELECT pupil, count(*) FROM"
+                         " mistakes WHERE in_book GROUP BY pupil")});
+    return path;
+}
+
+// The window opened on its "掌握情况" tab over 10,000 papers: built, shown and painted.
+void BM_OpenMasteryTab10k(benchmark::State& state)
+{
+    HistoryStore store;
+    store.Open(TenThousandPapers());
+    for (auto _ : state) {
+        CHistoryWindow window(store, kPupil);
+        window.tabs()->setCurrentWidget(window.masteryView());
+        window.show();
+        window.grab();
+        benchmark::DoNotOptimize(window.masteryView()->mastery().size());
+    }
+}
+BENCHMARK(BM_OpenMasteryTab10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A "智能练习" paper dealt over the same history: the book, the mastery, the paper.
+void BM_DealAdaptive10k(benchmark::State& state)
+{
+    HistoryStore store;
+    store.Open(TenThousandPapers());
+    for (auto _ : state) {
+        std::vector<Question> book;
+        for (const BookEntry& entry : store.Book(kPupil, 2 * kQuestionsPerPaper))
+            book.push_back(entry.question);
+        const Paper paper = BuildAdaptivePaper(book, store.Mastery(kPupil), ProgramRandom());
+        benchmark::DoNotOptimize(paper.questions[0].text);
+    }
+}
+BENCHMARK(BM_DealAdaptive10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One of several programs writing to one history at once (run as --writer PATH COUNT
 // SEED): prints the hand-ins that had to wait, the boxes shown and what was left

@@ -1,7 +1,9 @@
 #include "dialogs/CHistoryWindow.h"
 
+#include "dialogs/BookPrintDialog.h"
 #include "dialogs/BookTableModel.h"
 #include "dialogs/CPaperWindow.h"
+#include "dialogs/MasteryView.h"
 #include "dialogs/PaperPrinting.h"
 #include "history/BookPapers.h"
 #include "history/HistoryCsv.h"
@@ -23,8 +25,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -243,7 +247,18 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(m_table, QStringLiteral("试卷"));
-    m_tabs->addTab(m_book, QStringLiteral("错题本"));
+    m_bookSkills = new QTreeWidget(this);
+    m_bookSkills->setHeaderLabels({QStringLiteral("技能"), QStringLiteral("待练题数")});
+    m_bookSkills->setRootIsDecorated(false);
+    m_bookSkills->setColumnWidth(0, 150);
+    auto* bookPage = new QSplitter(this);
+    bookPage->addWidget(m_bookSkills);
+    bookPage->addWidget(m_book);
+    bookPage->setStretchFactor(1, 1);
+    bookPage->setSizes({240, 600});
+    m_tabs->addTab(bookPage, QStringLiteral("错题本"));
+    m_mastery = new MasteryView(this);
+    m_tabs->addTab(m_mastery, QStringLiteral("掌握情况"));
 
     m_export = new QPushButton(QStringLiteral("导出CSV"), this);
     m_exportBook = new QPushButton(QStringLiteral("导出错题"), this);
@@ -254,7 +269,7 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     connect(m_exportBook, &QPushButton::clicked, this, [this] { AskExport(false); });
     // A teacher prints the book as worksheets, each page with its key.
     connect(m_printBook, &QPushButton::clicked, this, [this] {
-        if (const auto papers = BookPapersToPrint())
+        if (const auto papers = BookPapersBySkillToPrint())
             PrintPapersWithDialog(this, *papers, BookPrintOptions(), BookPaperTitle());
     });
     connect(m_delete, &QPushButton::clicked, this, &CHistoryWindow::DeleteRecords);
@@ -324,6 +339,8 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
     m_table->scrollToBottom(); // the latest papers first in view
     FillCharts(m_store.BookSizes(pupil));
     FillBook(m_store.Book(pupil));
+    FillBookSkills();
+    m_mastery->SetPupil(m_store, pupil);
     m_delete->setEnabled(m_model->count() > 0 || !m_bookModel->entries().empty());
 }
 
@@ -445,6 +462,41 @@ std::optional<std::vector<PrintedPaper>> CHistoryWindow::BookPapersToPrint()
     if (ask.exec() != QDialog::Accepted)
         return std::nullopt;
     return BookPapers(static_cast<std::size_t>(ask.intValue()));
+}
+
+void CHistoryWindow::FillBookSkills()
+{
+    m_bookSkills->clear();
+    for (const auto& [skill, count] : m_store.BookSkillCounts(m_pupil)) {
+        auto* item =
+            new QTreeWidgetItem(m_bookSkills, {SkillList()[static_cast<std::size_t>(skill)].name,
+                                               QString::number(count)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+std::vector<PrintedPaper> CHistoryWindow::BookPapersOfSkills(const std::set<int>& skills,
+                                                             std::size_t count) const
+{
+    std::vector<BookEntry> chosen;
+    for (const BookEntry& entry : m_bookModel->entries())
+        if (skills.count(SkillIndexOf(entry.question)) > 0)
+            chosen.push_back(entry);
+    std::vector<PrintedPaper> papers;
+    for (Paper& paper : ::BookPapers(chosen, count))
+        papers.push_back({std::move(paper), {}, std::nullopt});
+    return papers;
+}
+
+std::optional<std::vector<PrintedPaper>> CHistoryWindow::BookPapersBySkillToPrint()
+{
+    const auto skills = m_store.BookSkillCounts(m_pupil);
+    if (skills.size() <= 1)
+        return BookPapersToPrint();
+    BookPrintDialog ask(skills, this);
+    if (ask.exec() != QDialog::Accepted || ask.chosenSkills().empty())
+        return std::nullopt;
+    return BookPapersOfSkills(ask.chosenSkills(), static_cast<std::size_t>(ask.pages()));
 }
 
 QString CHistoryWindow::SuggestedCsvPath(bool scores) const

@@ -6,15 +6,18 @@
 #include <QDialog>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 class BookTableModel;
+class MasteryView;
 class QChart;
 class QComboBox;
 class QLineSeries;
 class QPushButton;
 class QTableView;
 class QTabWidget;
+class QTreeWidget;
 class ScoreTableModel;
 
 // "成绩记录": a pupil's progress at a glance. A chart of first scores over time, one
@@ -53,6 +56,12 @@ public:
     // as many of its pages as the teacher asks for; nothing when the question is
     // cancelled.
     std::optional<std::vector<PrintedPaper>> BookPapersToPrint();
+    // What the print button prints: for a book of several skills, the skills and the
+    // number of pages asked for; else as BookPapersToPrint.
+    std::optional<std::vector<PrintedPaper>> BookPapersBySkillToPrint();
+    // The book's papers of the given skills only, the first `count` of them.
+    std::vector<PrintedPaper> BookPapersOfSkills(const std::set<int>& skills,
+                                                 std::size_t count) const;
     // Asks, then removes every record of the pupil on show.
     void DeleteRecords();
     // Asks, then removes the paper of one row of the table; true once removed.
@@ -63,6 +72,10 @@ public:
     QComboBox* pupilBox() const { return m_pupils; }
     QTableView* table() const { return m_table; }
     QTableView* bookList() const { return m_book; }
+    // The book's skills, each with its questions still to practise.
+    QTreeWidget* bookSkills() const { return m_bookSkills; }
+    MasteryView* masteryView() const { return m_mastery; }
+    QTabWidget* tabs() const { return m_tabs; }
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
     // Every row of the table, read from the history (the table itself reads by page).
@@ -81,6 +94,7 @@ private:
     void FillPupils(const QString& select);
     void FillCharts(const std::vector<BookSize>& sizes);
     void FillBook(std::vector<BookEntry> book);
+    void FillBookSkills();
     void AskExport(bool scores);
 
     HistoryStore& m_store;
@@ -93,6 +107,8 @@ private:
     BookTableModel* m_bookModel = nullptr;
     QTableView* m_book = nullptr;
     QTabWidget* m_tabs = nullptr;
+    MasteryView* m_mastery = nullptr;
+    QTreeWidget* m_bookSkills = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_exportBook = nullptr;

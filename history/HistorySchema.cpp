@@ -107,6 +107,23 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral("INSERT INTO book_counts(pupil, size)"
                            " SELECT pupil, COUNT(*) FROM mistakes WHERE in_book GROUP BY pupil"),
         };
+    case 5:
+        return {
+            // A skill's questions found without reading every question of the pupil's.
+            QStringLiteral("CREATE INDEX questions_of_form ON questions(kind, form)"),
+            // An empty question was never a mistake: out of the book when its last miss
+            // was a hand-in that left every box of it empty.
+            QStringLiteral(
+                "UPDATE mistakes SET in_book = 0 WHERE in_book AND EXISTS(SELECT 1"
+                " FROM papers p JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+                " JOIN questions q ON q.paper_id = p.id AND q.slot = mistakes.missed_slot"
+                " WHERE p.pupil = mistakes.pupil AND h.at = mistakes.missed_at"
+                "  AND q.text = mistakes.text"
+                "  AND NOT EXISTS(SELECT 1 FROM answers a WHERE a.handin_id = h.id"
+                "   AND a.slot = q.slot AND trim(a.typed) <> ''))"),
+            QStringLiteral("UPDATE book_counts SET size = (SELECT COUNT(*) FROM mistakes m"
+                           " WHERE m.pupil = book_counts.pupil AND m.in_book)"),
+        };
     default:
         return {};
     }

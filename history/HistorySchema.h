@@ -13,7 +13,9 @@
 //    come back in the order the paper had them.
 // 4: paper ids never reused (AUTOINCREMENT), the book indexed by pupil and its size
 //    kept in book_counts.
-constexpr int kHistorySchemaVersion = 4;
+// 5: questions indexed by kind and form (a skill's questions), and the questions whose
+//    last miss left every box empty out of the book (an empty box is no mistake).
+constexpr int kHistorySchemaVersion = 5;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +87,19 @@ void BindQuestion(QSqlQuery& q, const Question& question)
 }
 } // namespace
 
+bool QuestionUnanswered(const HandIn& handIn, int slot)
+{
+    const auto i = static_cast<std::size_t>(slot);
+    for (int k = 0; k < handIn.paper.questions[i].boxCount; ++k)
+        if (!handIn.typed[i][static_cast<std::size_t>(k)].trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 int PaperKind(const Paper& paper)
 {
+    if (IsAdaptivePaper(paper))
+        return kAdaptiveKind;
     return IsPracticePaper(paper) ? kPracticeKind : KindOf(paper.type).storageKey;
 }
 
@@ -94,6 +107,8 @@ QString PaperKindName(int kind)
 {
     if (kind == kPracticeKind)
         return PracticePaperTitle();
+    if (kind == kAdaptiveKind)
+        return AdaptivePaperTitle();
     ExamType type{};
     return KindWithStorageKey(kind, &type) ? QString::fromUtf16(KindOf(type).shortName) : QString();
 }
@@ -531,12 +546,14 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
         q.bindValue(QStringLiteral(":right2"), question.boxCount == 3 ? question.answer[1] : 0.0);
         q.bindValue(QStringLiteral(":right3"), question.boxCount == 3 ? question.answer[2] : 0.0);
     };
-    const bool practice = IsPracticePaper(handIn.paper);
+    // The chosen paper deals the book's questions first: practice for them too.
+    const bool practice = IsPracticePaper(handIn.paper) || IsAdaptivePaper(handIn.paper);
     int change = 0;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         const Question& question = handIn.paper.questions[static_cast<std::size_t>(i)];
         const bool wrong = handIn.marking.questionWrong[static_cast<std::size_t>(i)];
-        if (!wrong && !practice)
+        // An empty question was not answered: kept in the history, never a mistake.
+        if (QuestionUnanswered(handIn, i) || (!wrong && !practice))
             continue;
         bindKey(entry, question);
         if (!Run(entry))
@@ -563,6 +580,8 @@ bool HistoryStore::UpdateBook(const HandIn& handIn, qint64 paperId)
             change -= rightCount + 1 >= 2 ? 1 : 0;
         }
     }
+    if (!RetireMasteredSkills(handIn, &change))
+        return false;
     if (change == 0)
         return true;
     QSqlQuery count(db);
@@ -693,8 +712,8 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     stored.id = paperId;
     stored.pupil = paper.value(0).toString();
     stored.kind = paper.value(1).toInt();
-    if (stored.kind == kPracticeKind)
-        stored.paper.customTitle = PracticePaperTitle();
+    if (stored.kind == kPracticeKind || stored.kind == kAdaptiveKind)
+        stored.paper.customTitle = PaperKindName(stored.kind);
 
     QSqlQuery questions(db);
     questions.prepare(QStringLiteral("SELECT slot, kind, form, box_count, text, right1, right2,"
@@ -709,7 +728,7 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     }
     // A practice paper, or a key no kind has: the kind of its first question.
     stored.paper.type = stored.paper.questions[0].type;
-    if (stored.kind != kPracticeKind)
+    if (stored.kind != kPracticeKind && stored.kind != kAdaptiveKind)
         KindWithStorageKey(stored.kind, &stored.paper.type);
 
     QSqlQuery handIns(db);
@@ -821,4 +840,148 @@ std::vector<BookSize> HistoryStore::BookSizes(const QString& pupil)
     while (q.next())
         sizes.push_back({FromMillis(q.value(0).toLongLong()), q.value(1).toInt()});
     return sizes;
+}
+
+namespace {
+// The questions of one skill: its forms as stored keys, for a statement's IN list.
+QString SkillFormsCondition(int skill)
+{
+    QStringList parts;
+    for (const auto& [type, form] : SkillList()[static_cast<std::size_t>(skill)].forms)
+        parts << QStringLiteral("(q.kind = %1 AND q.form = %2)")
+                     .arg(KindOf(type).storageKey)
+                     .arg(form);
+    return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+int StoredSkill(const QSqlQuery& q, int first)
+{
+    ExamType type{};
+    if (!KindWithStorageKey(q.value(first).toLongLong(), &type))
+        return -1;
+    const int form = q.value(first + 1).toInt();
+    return form >= 0 && form < FormCount(type) ? SkillIndexOf(type, form) : -1;
+}
+} // namespace
+
+std::vector<SkillAnswer> HistoryStore::SkillAnswers(const QString& pupil)
+{
+    std::vector<SkillAnswer> answers;
+    if (!m_open)
+        return answers;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT q.kind, q.form, h.at, MIN(a.right) FROM papers p"
+        " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+        " JOIN questions q ON q.paper_id = p.id"
+        " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
+        " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q))
+        return answers;
+    // Read in the order SQLite finds them (by hand-in and slot), put in time order here:
+    // sorting a pupil's every answer in SQLite costs more.
+    while (q.next()) {
+        const int skill = StoredSkill(q, 0);
+        if (skill >= 0)
+            answers.push_back({skill, q.value(2).toLongLong(), q.value(3).toInt() != 0});
+    }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const SkillAnswer& a, const SkillAnswer& b) { return a.at < b.at; });
+    return answers;
+}
+
+std::vector<SkillMastery> HistoryStore::Mastery(const QString& pupil)
+{
+    return ComputeMastery(SkillAnswers(pupil));
+}
+
+std::vector<SkillQuestion> HistoryStore::RecentSkillQuestions(const QString& pupil, int skill,
+                                                              int limit)
+{
+    std::vector<SkillQuestion> questions;
+    QuerySkillQuestions(pupil, skill, limit, &questions);
+    return questions;
+}
+
+bool HistoryStore::QuerySkillQuestions(const QString& pupil, int skill, int limit,
+                                       std::vector<SkillQuestion>* questions)
+{
+    if (!m_open || skill < 0 || static_cast<std::size_t>(skill) >= SkillList().size())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    // The condition is made of our own numbers; the pupil is bound.
+    q.prepare(QStringLiteral("SELECT h.at, MIN(a.right), group_concat(a.typed, char(31)),"
+                             " q.kind, q.form, q.box_count, q.text, q.right1, q.right2, q.right3"
+                             " FROM papers p JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+                             " JOIN questions q ON q.paper_id = p.id"
+                             " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
+                             " WHERE p.pupil = :pupil AND ") +
+              SkillFormsCondition(skill) +
+              QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
+                             " ORDER BY h.at DESC, h.id DESC, q.slot DESC LIMIT :limit"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (!Run(q))
+        return false;
+    while (q.next())
+        questions->push_back({QuestionFrom(q, 3), FromMillis(q.value(0).toLongLong()),
+                              q.value(2).toString().split(QChar(31)), q.value(1).toInt() != 0});
+    return true;
+}
+
+bool HistoryStore::RetireMasteredSkills(const HandIn& handIn, int* change)
+{
+    // The skills this paper answered right: only they can have become mastered.
+    std::set<int> skills;
+    for (int i = 0; i < kQuestionsPerPaper; ++i)
+        if (!handIn.marking.questionWrong[static_cast<std::size_t>(i)])
+            skills.insert(SkillIndexOf(handIn.paper.questions[static_cast<std::size_t>(i)]));
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    for (int skill : skills) {
+        std::vector<SkillQuestion> recent;
+        if (!QuerySkillQuestions(handIn.pupil, skill, kMasteryWindow, &recent))
+            return false;
+        bool answers[kMasteryWindow] = {};
+        for (std::size_t k = 0; k < recent.size(); ++k)
+            answers[recent.size() - 1 - k] = recent[k].right; // oldest first
+        if (JudgeMastery(std::span<const bool>(answers, recent.size())) != MasteryState::Mastered)
+            continue;
+        // Missed before the skill was mastered: practised enough. The condition is made
+        // of our own numbers.
+        QSqlQuery leave(db);
+        leave.prepare(QStringLiteral("UPDATE mistakes AS q SET in_book = 0"
+                                     " WHERE pupil = :pupil AND in_book AND missed_at < :at AND ") +
+                      SkillFormsCondition(skill));
+        leave.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        leave.bindValue(QStringLiteral(":at"), Millis(handIn.when));
+        if (!Run(leave))
+            return false;
+        *change -= leave.numRowsAffected();
+    }
+    return true;
+}
+
+std::vector<std::pair<int, int>> HistoryStore::BookSkillCounts(const QString& pupil)
+{
+    std::vector<int> counts(SkillList().size());
+    if (m_open) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("SELECT kind, form, COUNT(*) FROM mistakes"
+                                 " WHERE pupil = :pupil AND in_book GROUP BY kind, form"));
+        q.bindValue(QStringLiteral(":pupil"), pupil);
+        if (Run(q))
+            while (q.next()) {
+                const int skill = StoredSkill(q, 0);
+                if (skill >= 0)
+                    counts[static_cast<std::size_t>(skill)] += q.value(2).toInt();
+            }
+    }
+    std::vector<std::pair<int, int>> rows;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 0)
+            rows.emplace_back(static_cast<int>(i), counts[i]);
+    return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/Mastery.h"
 #include "questions/HandIn.h"
 #include "questions/Paper.h"
 
@@ -17,7 +18,10 @@ class QSqlQuery;
 // The kinds of paper a record names: the storage key of a kind in the table of paper
 // kinds, or this key of the practice paper. Stored files keep them: never renumbered.
 constexpr int kPracticeKind = 5;
+constexpr int kAdaptiveKind = 6; // "智能练习"
 int PaperKind(const Paper& paper);
+// Every box of the question left empty (not answered, or the time ran out).
+bool QuestionUnanswered(const HandIn& handIn, int slot);
 // The kind's short name ("货币单位换算" ...), "错题练习"; empty for an unknown key.
 QString PaperKindName(int kind);
 
@@ -70,6 +74,15 @@ struct BookEntry
     Question question;
     QDateTime missedAt; // the last first hand-in that got it wrong
     int rightCount = 0; // practice papers that got it right since
+};
+
+// A question of one skill as it was answered at a first hand-in.
+struct SkillQuestion
+{
+    Question question;
+    QDateTime at;
+    QStringList typed; // one text per box
+    bool right = false;
 };
 
 struct BookSize
@@ -162,6 +175,16 @@ public:
     int BookCount(const QString& pupil);
     std::vector<BookSize> BookSizes(const QString& pupil);
 
+    // Every answered question of the pupil's first hand-ins, by skill, in time order
+    // (an empty question is no answer), and the mastery of every skill they give.
+    std::vector<SkillAnswer> SkillAnswers(const QString& pupil);
+    std::vector<SkillMastery> Mastery(const QString& pupil);
+    // The skill's latest answered questions, the latest first.
+    std::vector<SkillQuestion> RecentSkillQuestions(const QString& pupil, int skill, int limit);
+    // The skills with questions in the pupil's book and how many each, in SkillList()
+    // order.
+    std::vector<std::pair<int, int>> BookSkillCounts(const QString& pupil);
+
 private:
     enum class OpenMode
     {
@@ -178,6 +201,10 @@ private:
     bool SetAside();
     bool WriteHandIn(const HandIn& handIn, qint64* paperId);
     bool UpdateBook(const HandIn& handIn, qint64 paperId);
+    // Takes out of the book the questions of a skill this hand-in made mastered.
+    bool RetireMasteredSkills(const HandIn& handIn, int* change);
+    bool QuerySkillQuestions(const QString& pupil, int skill, int limit,
+                             std::vector<SkillQuestion>* questions);
     bool Rollback();
     bool FileChanged() const;
     std::vector<PaperRow> QueryRows(const QString& pupil, int first, int count);

@@ -29,6 +29,15 @@ inline bool IsPracticePaper(const Paper& paper)
 {
     return paper.customTitle == PracticePaperTitle();
 }
+// The title of a paper chosen for the pupil from the history ("智能练习").
+inline QString AdaptivePaperTitle()
+{
+    return QStringLiteral("智能练习");
+}
+inline bool IsAdaptivePaper(const Paper& paper)
+{
+    return paper.customTitle == AdaptivePaperTitle();
+}
 // The paper's name in the names of files: its kind's short name, or its own title.
 inline QString PaperShortName(const Paper& paper)
 {

@@ -53,3 +53,26 @@ inline std::set<int> EveryQuestion()
         all.insert(i);
     return all;
 }
+
+// The hand-in with every question but those of `answered` left empty, so the skills of
+// a test's papers are not mastered by the questions it does not watch.
+inline HandIn AnsweredOnly(HandIn h, const std::set<int>& answered)
+{
+    for (int slot = 0; slot < kQuestionsPerPaper; ++slot)
+        if (answered.count(slot) == 0)
+            h.typed[std::size_t(slot)].fill(QStringLiteral(""));
+    h.marking = MarkPaper(h.paper, h.typed);
+    return h;
+}
+
+// Every question of the paper of one skill's first form, numbers from the seed.
+inline Paper OneSkillPaper(int skill, unsigned seed)
+{
+    const auto [type, form] = SkillList()[std::size_t(skill)].forms.front();
+    Paper paper;
+    paper.type = type;
+    CrtRandom random(seed);
+    for (Question& q : paper.questions)
+        q = BuildQuestion(type, form, random.Next());
+    return paper;
+}

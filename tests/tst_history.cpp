@@ -353,7 +353,8 @@ void TestHistory::bookEntryAndExit()
         Paper paper = step.practice ? BuildPracticePaper({watched}, random)
                                     : SeededPaper(ExamType::Volume, 11);
         const std::set<int> wrong = step.wrong ? std::set<int>{0} : std::set<int>{};
-        QVERIFY(store.Record(MadeHandIn(paper, wrong, Day(day++), step.number), &paperId));
+        QVERIFY(store.Record(AnsweredOnly(MadeHandIn(paper, wrong, Day(day++), step.number), {0}),
+                             &paperId));
     }
     const std::vector<BookEntry> book = store.Book(QStringLiteral("小明"));
     const bool found = std::any_of(book.begin(), book.end(), [&](const BookEntry& e) {
@@ -393,7 +394,8 @@ void TestHistory::practicePaperHoldsTheBookMostRecentFirst()
                 slot = s;
         }
         qint64 id = 0;
-        QVERIFY(store.Record(MadeHandIn(paper, {slot}, Day(1 + i % 28, 8 + i / 28)), &id));
+        QVERIFY(store.Record(
+            AnsweredOnly(MadeHandIn(paper, {slot}, Day(1 + i % 28, 8 + i / 28)), {slot}), &id));
         expected.insert(expected.begin(), paper.questions[std::size_t(slot)]);
     }
     std::vector<Question> book;

@@ -270,10 +270,12 @@ void TestHistoryWindow::windowShowsTheRecords()
     QCOMPARE(lines[QStringLiteral("货币单位换算")],
              QList<QPointF>({QPointF(at(Day(1)), 90), QPointF(at(Day(3)), 100)}));
     QCOMPARE(lines[QStringLiteral("重量单位换算")], QList<QPointF>({QPointF(at(Day(2)), 95)}));
-    // The book: two questions on day 1, one more on day 2.
+    // The book: two questions on day 1, one more on day 2; day 3's paper answers the
+    // skills of day 1's two right again and again, so they are mastered and leave.
     const auto* book = static_cast<QLineSeries*>(window.bookChart()->series().at(0));
-    QCOMPARE(book->points(), QList<QPointF>({QPointF(at(Day(1)), 2), QPointF(at(Day(2)), 3)}));
-    QCOMPARE(window.bookList()->model()->rowCount(), 3);
+    QCOMPARE(book->points(), QList<QPointF>({QPointF(at(Day(1)), 2), QPointF(at(Day(2)), 3),
+                                             QPointF(at(Day(3)), 1)}));
+    QCOMPARE(window.bookList()->model()->rowCount(), 1);
     QCOMPARE(window.bookList()->model()->index(0, 0).data().toString(),
              SeededPaper(ExamType::Weight, 2).questions[5].text);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The score history as a pupil and a teacher meet it: the real program under Xvfb, its
-# history in a private data folder. Two papers are handed in blank (every question
-# missed), "错题练习" deals the latest paper's questions first, "成绩记录" opens the
+# history in a private data folder. Two papers are handed in with a wrong "1" in the
+# first box and the rest empty (an empty question is no mistake: the first question
+# alone goes into the book), "错题练习" deals the latest paper's questions first, "成绩记录" opens the
 # history window, and its "导出CSV" writes a table of two papers.
 #
 # usage: run_history_e2e.sh PROGRAM ARTEFACT-FOLDER
@@ -58,12 +59,13 @@ band_steady() { # SHOT
 main_window=$win
 shown_windows() { program_windows | wc -l; }
 
-# --- two papers handed in blank ---------------------------------------------------
+# --- two papers handed in, the first question wrong --------------------------------
 await_focus "$main_window" || fail "the window does not have the keyboard"
 alone=$(shown_windows)
 open_popup alt+v || fail "Alt+V opened no menu"
 close_popup "$alone" Return || fail "Enter did not close the menu" # "货币单位换算"
 await hi-paper1 paper_shown || fail "no paper from the menu (see hi-paper1.png)"
+xdotool type --delay 40 1 # straight after the deal the first box takes it
 still_paper
 wait_for 10 band_steady hi-paper1 || fail "the first paper does not hold still (see hi-paper1.png)"
 paper1=$band
@@ -72,6 +74,7 @@ answer_question "$main_window" y || fail "no question about the empty boxes"
 await hi-marked1 handed_in || fail "the first paper was not handed in (see hi-marked1.png)"
 xdotool mousemove "$(sx $((282 + 57)))" "$(sy $((568 + 22)))" click 1 # "发卷"
 await hi-paper2 paper_shown || fail "no second paper (see hi-paper2.png)"
+xdotool type --delay 40 1
 still_paper
 wait_for 10 band_steady hi-paper2 || fail "the second paper does not hold still (see hi-paper2.png)"
 paper2=$band
@@ -80,13 +83,16 @@ paper2_first=$(first_question)
 xdotool mousemove "$(sx $((572 + 57)))" "$(sy $((568 + 22)))" click 1
 answer_question "$main_window" y || fail "no question about the empty boxes"
 await hi-marked2 handed_in || fail "the second paper was not handed in (see hi-marked2.png)"
-ok "two papers handed in blank"
+ok "two papers handed in, the first question wrong"
 
 # --- 错题练习: the latest misses first --------------------------------------------
 await_focus "$main_window" || fail "the window does not have the keyboard"
 open_popup alt+v || fail "Alt+V opened no menu"
 snap hi-exam-menu
 close_popup "$alone" w || fail "W did not close the menu"
+# The same "1" in its first box, so its first line can be compared with the paper's.
+await hi-practice-dealt paper_shown || fail "no practice paper (see hi-practice-dealt.png)"
+xdotool type --delay 40 1
 practice_shown() {
     [[ $(score_red) -eq 0 ]] && paper_shown || return 1
     still_paper

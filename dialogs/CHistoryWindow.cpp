@@ -24,13 +24,16 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPen>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
 #include <QValueAxis>
+#include <array>
 
 #include <algorithm>
 #include <map>
@@ -82,6 +85,16 @@ QList<QPointF> Thinned(const QList<QPointF>& points)
             thinned.append(points[std::max(low, high)]);
     }
     return thinned;
+}
+
+// One colour per kind of paper, from a palette whose colours stay apart for colour-blind
+// readers (Okabe and Ito); Qt's own theme gives two kinds the same blue.
+QColor KindColour(int kind)
+{
+    static const std::array<QColor, 7> palette{
+        QColor(0, 114, 178), QColor(213, 94, 0), QColor(0, 158, 115), QColor(204, 121, 167),
+        QColor(230, 159, 0), QColor(0, 0, 0),    QColor(86, 180, 233)};
+    return palette[static_cast<std::size_t>(kind) % palette.size()];
 }
 
 QDateTimeAxis* TimeAxis()
@@ -368,6 +381,7 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
     for (const auto& [kind, points] : byKind) {
         auto* series = new QLineSeries;
         series->setName(PaperKindName(kind));
+        series->setPen(QPen(KindColour(kind), 2));
         series->setPointsVisible(points.size() < 200);
         series->replace(Thinned(points));
         m_scoreChart->addSeries(series);

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void aScoreAfterTheCorrectionsSaysSo();
     void practicePaperStartsWithTheMissedQuestions();
     void windowShowsTheRecords();
+    void everyKindHasItsOwnColour();
     void exportsCsv();
     void suggestedPathsStayInTheFolder_data();
     void suggestedPathsStayInTheFolder();
@@ -232,6 +233,35 @@ void TestHistoryWindow::practicePaperStartsWithTheMissedQuestions()
     const std::vector<PaperRow> rows = StoreOf(f).PaperRows(CurrentPupil());
     QVERIFY(rows.size() >= 2);
     QCOMPARE(rows[1].kind, kPracticeKind);
+}
+
+// A line per kind of paper, the practice papers' included, and no two in one colour.
+void TestHistoryWindow::everyKindHasItsOwnColour()
+{
+    HistoryStore store;
+    QVERIFY(store.Open(m_data->filePath(QStringLiteral("colours.sqlite"))));
+    qint64 id = 0;
+    for (int kind = 0; kind < kExamTypeCount + 2; ++kind) {
+        Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
+        if (kind == kPracticeKind)
+            paper.customTitle = PracticePaperTitle();
+        else if (kind == kAdaptiveKind)
+            paper.customTitle = AdaptivePaperTitle();
+        QVERIFY(store.Record(MadeHandIn(paper, {0}, Day(1 + kind)), &id));
+    }
+    CHistoryWindow window(store, QStringLiteral("小明"));
+    QSet<QString> names;
+    QSet<QRgb> colours;
+    for (QAbstractSeries* s : window.scoreChart()->series()) {
+        const auto* line = qobject_cast<QLineSeries*>(s);
+        QVERIFY(line != nullptr);
+        names << line->name();
+        colours << line->pen().color().rgb();
+    }
+    QCOMPARE(names.size(), kExamTypeCount + 2);
+    QVERIFY(names.contains(QStringLiteral("错题练习")));
+    QVERIFY(names.contains(QStringLiteral("智能练习")));
+    QCOMPARE(colours.size(), kExamTypeCount + 2);
 }
 
 void TestHistoryWindow::windowShowsTheRecords()

@@ -91,7 +91,7 @@ bool QuestionUnanswered(const HandIn& handIn, int slot)
 {
     const auto i = static_cast<std::size_t>(slot);
     for (int k = 0; k < handIn.paper.questions[i].boxCount; ++k)
-        if (!handIn.typed[i][static_cast<std::size_t>(k)].trimmed().isEmpty())
+        if (!BoxLeftEmpty(handIn.typed[i][static_cast<std::size_t>(k)]))
             return false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "paper/PaperRenderer.h"
 
+#include "questions/Explain.h"
+
 #include "paper/Backdrop.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperStyle.h"
@@ -97,8 +99,7 @@ void PaperRenderer::SetPaper(const Paper& paper)
         const Question& question = paper.questions[static_cast<std::size_t>(i)];
         m_lines[static_cast<std::size_t>(i)] = std::make_unique<PaperLine>(
             question.text, question.boxCount, m_questionFont, SlotOrigin(i));
-        m_explanations[static_cast<std::size_t>(i)] =
-            question.text.isEmpty() ? Explanation{} : ExplainQuestion(question);
+        m_questions[static_cast<std::size_t>(i)] = question;
     }
     for (auto& line : m_markLines)
         line.reset();
@@ -201,7 +202,10 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
 
 void PaperRenderer::RenderExplanation(QPainter& painter, int slot) const
 {
-    const Explanation& explanation = m_explanations[static_cast<std::size_t>(slot)];
+    // Worked out only when a card is drawn: most papers never show one.
+    const Question& question = m_questions[static_cast<std::size_t>(slot)];
+    const Explanation explanation =
+        question.text.isEmpty() ? Explanation{} : ExplainQuestion(question);
     painter.save();
     painter.setClipRect(kExplanationCard);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "paper/PaperLayout.h"
-#include "questions/Explain.h"
 #include "questions/Paper.h"
 
 #include <QFont>
@@ -83,7 +82,7 @@ private:
     QFont m_boxFont;
     std::unique_ptr<PaperLine> m_titleLine;
     std::array<std::unique_ptr<PaperLine>, kQuestionsPerPaper> m_lines;
-    std::array<Explanation, kQuestionsPerPaper> m_explanations;
+    std::array<Question, kQuestionsPerPaper> m_questions; // for the explanation card
     // sentence, label, score, and "订正后" on a corrected paper
     std::array<std::unique_ptr<PaperLine>, 4> m_markLines;
     // Where the countdown's label inks with the font last used: measured once, so a

@@ -45,8 +45,7 @@ void ExamSession::SetTyped(int question, int box, const QString& text)
 }
 
 namespace {
-// The paper's boxes: how many there are and how many hold nothing but blanks (a
-// space typed by mistake is no answer).
+// The paper's boxes: how many there are and how many were left empty.
 std::pair<int, int> CountBoxes(const Paper& paper, const TypedAnswers& typed)
 {
     int all = 0;
@@ -54,7 +53,7 @@ std::pair<int, int> CountBoxes(const Paper& paper, const TypedAnswers& typed)
     for (std::size_t i = 0; i < paper.questions.size(); ++i) {
         for (int k = 0; k < paper.questions[i].boxCount; ++k) {
             ++all;
-            if (typed[i][static_cast<std::size_t>(k)].trimmed().isEmpty())
+            if (BoxLeftEmpty(typed[i][static_cast<std::size_t>(k)]))
                 ++empty;
         }
     }

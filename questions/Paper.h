@@ -53,6 +53,13 @@ Paper DealPaper(ExamType type, CrtRandom& random);
 // Boxes a question does not bind are ignored.
 using TypedAnswers = std::array<std::array<QString, 3>, kQuestionsPerPaper>;
 
+// A box holding nothing but blanks (the ideographic space too) was left empty: a space
+// typed by mistake is no answer.
+inline bool BoxLeftEmpty(const QString& typed)
+{
+    return typed.trimmed().isEmpty();
+}
+
 // A wrong box and the value it should have held, as the papers print numbers.
 struct Correction
 {

@@ -94,6 +94,22 @@ qreal WidestLine(const Page& page, const Paper& paper, const QFont& font)
     return widest;
 }
 
+// The font at the largest size, from its own down to least by half points, at which
+// every line fits the room.
+QFont FittedFont(const Page& page, QFont font, qreal least, const QStringList& lines, qreal room)
+{
+    const auto widest = [&page, &lines](const QFont& f) {
+        const QFontMetricsF m(f, page.painter().device());
+        qreal w = 0;
+        for (const QString& line : lines)
+            w = std::max(w, m.horizontalAdvance(line));
+        return w;
+    };
+    while (font.pointSizeF() > least && widest(font) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
 void DrawFooter(Page& page, int pageNumber, const QDate& date)
 {
     QPainter& p = page.painter();
@@ -226,16 +242,8 @@ void DrawPaper(Page& page, const PrintedPaper& printed, bool isKey, bool explain
     qreal explanationLine = 0;
     qreal explanationRoom = 0;
     if (!explanations.isEmpty()) {
-        const auto widest = [&page, &explanations](const QFont& f) {
-            const QFontMetricsF m(f, page.painter().device());
-            qreal w = 0;
-            for (const QString& line : explanations)
-                w = std::max(w, m.horizontalAdvance(line));
-            return w;
-        };
-        while (explanationFont.pointSizeF() > kMinExplanationPt &&
-               widest(explanationFont) > page.width())
-            explanationFont.setPointSizeF(explanationFont.pointSizeF() - 0.5);
+        explanationFont =
+            FittedFont(page, explanationFont, kMinExplanationPt, explanations, page.width());
         const qreal height = QFontMetricsF(explanationFont, p.device()).height();
         const qreal headingHeight =
             QFontMetricsF(PrintFont(kFaceSong, kExplanationPt, true), p.device()).height() +
@@ -464,33 +472,21 @@ void DrawCompactKeys(Page& page, const std::vector<PrintedPaper>& papers,
         (page.height() - page.mm(10) - top - gap * (kCompactRows - 1)) / kCompactRows;
     const qreal half = (blockWidth - 2 * pad - page.mm(3)) / 2;
 
-    std::vector<QStringList> answers;
+    QStringList answers;
     for (std::size_t k = 0; k < count; ++k) {
         const Paper& paper = papers[groups[from + k].first].paper;
         const TypedAnswers right = RightAnswers(paper);
-        QStringList lines;
         for (int i = 0; i < kQuestionsPerPaper; ++i) {
             const auto slot = static_cast<std::size_t>(i);
-            lines << (paper.questions[slot].text.isEmpty()
-                          ? QString()
-                          : QStringLiteral("%1. ").arg(i + 1, 2) +
-                                CompactAnswer(paper.questions[slot], right[slot]));
+            answers << (paper.questions[slot].text.isEmpty()
+                            ? QString()
+                            : QStringLiteral("%1. ").arg(i + 1, 2) +
+                                  CompactAnswer(paper.questions[slot], right[slot]));
         }
-        answers.push_back(lines);
     }
     // One size for the page: the largest at which every value fits its column.
-    QFont font = PrintFont(kFaceSong, kCompactPt);
-    const auto widest = [&](const QFont& f) {
-        const QFontMetricsF m(f, p.device());
-        qreal w = 0;
-        for (const QStringList& lines : answers) {
-            for (const QString& line : lines)
-                w = std::max(w, m.horizontalAdvance(line));
-        }
-        return w;
-    };
-    while (font.pointSizeF() > kMinCompactPt && widest(font) > half)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    const QFont font =
+        FittedFont(page, PrintFont(kFaceSong, kCompactPt), kMinCompactPt, answers, half);
     const QFontMetricsF metrics(font, p.device());
     const QFont headFont = PrintFont(kFaceSong, kCompactPt, true);
     const QFontMetricsF headMetrics(headFont, p.device());
@@ -519,11 +515,11 @@ void DrawCompactKeys(Page& page, const std::vector<PrintedPaper>& papers,
         const qreal linesTop = headBaseline + headMetrics.descent() + page.mm(2);
         const qreal pitch = std::min((block.bottom() - pad - linesTop) / 10, page.mm(7));
         p.setFont(font);
-        const QStringList& lines = answers[k];
         for (int i = 0; i < kQuestionsPerPaper; ++i) {
             const qreal x = block.left() + pad + (i < 10 ? 0 : half + page.mm(3));
             const qreal baseline = linesTop + (i % 10) * pitch + metrics.ascent();
-            p.drawText(QPointF(x, baseline), lines[i]);
+            p.drawText(QPointF(x, baseline),
+                       answers[static_cast<qsizetype>(k) * kQuestionsPerPaper + i]);
         }
     }
 }

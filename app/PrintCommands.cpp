@@ -43,6 +43,36 @@ std::vector<PrintedPaper> PrintCommands::DealSet(const std::array<int, kExamType
     return papers;
 }
 
+std::vector<PaperSource> PrintCommands::ClassSetSources()
+{
+    std::vector<PaperSource> sources;
+    for (const PaperKindRow& kind : PaperKinds()) {
+        const ExamType type = kind.type;
+        sources.push_back({QString::fromUtf16(kind.menuLabel),
+                           [type](CrtRandom& random) { return DealPaper(type, random); }});
+    }
+    return sources;
+}
+
+std::vector<PrintedPaper> PrintCommands::DealClassSet(const ClassSetRequest& request,
+                                                      unsigned int seed)
+{
+    std::vector<PrintedPaper> papers;
+    const std::vector<PaperSource> sources = ClassSetSources();
+    if (request.source >= 0 && request.source < static_cast<int>(sources.size())) {
+        CrtRandom ownSequence(seed);
+        const Paper paper = sources[static_cast<std::size_t>(request.source)].deal(ownSequence);
+        const qsizetype copies = request.names.isEmpty() ? request.copies : request.names.size();
+        papers.assign(static_cast<std::size_t>(std::max<qsizetype>(copies, 0)),
+                      PrintedPaper{paper, {}, std::nullopt});
+    } else {
+        papers = DealSet(request.counts, seed);
+    }
+    for (std::size_t i = 0; i < papers.size() && i < std::size_t(request.names.size()); ++i)
+        papers[i].pupil = request.names[qsizetype(i)];
+    return papers;
+}
+
 PrintOptions PrintCommands::PaperOnShowOptions() const
 {
     // A paper still being answered goes out without its key, so a test's answers are
@@ -77,16 +107,36 @@ void PrintCommands::ExportPaperPdf()
 
 void PrintCommands::PrintSet()
 {
-    CDialogPrintSet dialog(m_window);
+    QStringList sourceNames;
+    for (const PaperSource& source : ClassSetSources())
+        sourceNames << source.name;
+    CDialogPrintSet dialog(sourceNames, m_window);
+    PrintSetChoices remembered;
+    remembered.Load();
+    dialog.setChoices(remembered);
     if (dialog.exec() != QDialog::Accepted || dialog.total() == 0)
         return;
-    std::array<int, kExamTypeCount> counts{};
+    // Only a convenience: a settings file that cannot take them never stops the printing.
+    dialog.choices().Save();
+
+    ClassSetRequest request;
     for (const PaperKindRow& kind : PaperKinds())
-        counts[static_cast<std::size_t>(kind.type)] = dialog.count(kind.type);
+        request.counts[static_cast<std::size_t>(kind.type)] = dialog.count(kind.type);
+    if (dialog.oneForAll()) {
+        request.source = dialog.source();
+        request.copies = dialog.total();
+    }
+    request.names = dialog.names();
     const auto seed = static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch());
-    const std::vector<PrintedPaper> papers = DealSet(counts, seed);
-    const PrintOptions options =
-        Options(dialog.withKeys(), dialog.keysAtEnd(), dialog.explainKeys());
+    const std::vector<PrintedPaper> papers = DealClassSet(request, seed);
+    PrintOptions options = Options(dialog.withKeys(), dialog.keysAtEnd(), dialog.explainKeys());
+    // One paper's key fills its own page; several papers' keys share pages.
+    if (dialog.compactKeys() && !dialog.oneForAll() && papers.size() > 1)
+        options.keyLayout = KeyLayout::Compact;
+    else if (dialog.compactKeys())
+        options.keysAtEnd = true;
+    options.doubleSided = dialog.doubleSided();
+    options.className = dialog.className();
     if (dialog.action() == CDialogPrintSet::Action::Print)
         PrintPapersWithDialog(m_window, papers, options, QStringLiteral("试卷"));
     else

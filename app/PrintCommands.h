@@ -5,11 +5,32 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <QStringList>
+
 #include <array>
+#include <functional>
 #include <vector>
 
 class CVemoraView;
 class QWidget;
+
+// A paper a whole class can be given copies of: its name in the class-set dialog and how
+// one is dealt. Another kind of paper joins the class sets by joining this list.
+struct PaperSource
+{
+    QString name;
+    std::function<Paper(CrtRandom&)> deal;
+};
+
+// What a class set holds: different papers of each kind, or copies of one paper; and the
+// names on a class list, one on each paper in order.
+struct ClassSetRequest
+{
+    std::array<int, kExamTypeCount> counts{}; // used when source < 0
+    int source = -1;                          // copies of one paper of this source
+    int copies = 0;                           // without names; with names, one each
+    QStringList names;
+};
 
 // The menu's printing: the paper on show (with what is typed and its marks), its
 // preview and its PDF, and a class set of fresh papers for a teacher.
@@ -36,6 +57,11 @@ public:
     // their own: the pupil's papers come out as they would have without them.
     static std::vector<PrintedPaper> DealSet(const std::array<int, kExamTypeCount>& counts,
                                              unsigned int seed);
+    // The papers a class can be given copies of: one per kind, in kind order.
+    static std::vector<PaperSource> ClassSetSources();
+    // The request's papers, dealt from a sequence of their own, each named from the list.
+    static std::vector<PrintedPaper> DealClassSet(const ClassSetRequest& request,
+                                                  unsigned int seed);
 
 private:
     QString PaperStem() const;

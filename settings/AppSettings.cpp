@@ -90,6 +90,21 @@ void AppSettings::Load()
 
 bool AppSettings::Save(QString* reason) const
 {
+    AppSettings values = *this; // the table hands out fields to write through
+    return SaveSettingsValues(
+        [&values](CPrivateProfile& file) {
+            bool set = true;
+            for (const Key& key : Keys())
+                set =
+                    file.SetString(key.section, key.name, QByteArray::number(key.field(values))) &&
+                    set;
+            return set;
+        },
+        reason);
+}
+
+bool SaveSettingsValues(const std::function<bool(CPrivateProfile&)>& setValues, QString* reason)
+{
     const SettingsFiles files = LocateSettingsFiles();
     const auto fail = [reason](const QString& why) {
         if (reason != nullptr)
@@ -109,10 +124,7 @@ bool AppSettings::Save(QString* reason) const
         file = CPrivateProfile(); // the user's own copy starts afresh
     }
 
-    bool set = true;
-    AppSettings values = *this; // the table hands out fields to write through
-    for (const Key& key : Keys())
-        set = file.SetString(key.section, key.name, QByteArray::number(key.field(values))) && set;
+    const bool set = setValues(file);
 
     // Nothing changed in the file that is read and written: it is left as it is.
     if (set && !file.modified() && files.read == files.write)

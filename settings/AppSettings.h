@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 // The settings that survive from one run to the next, kept in set.ini beside the
 // program. The application owns one set and hands it to whoever needs it; the fields
@@ -43,6 +44,11 @@ struct AppSettings
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
+
+// One replacement of the settings file, with the values setValues writes into it (false
+// when a value cannot be written): the rules of AppSettings::Save for any section.
+bool SaveSettingsValues(const std::function<bool(CPrivateProfile&)>& setValues,
+                        QString* reason = nullptr);
 
 // Saves the whole settings file. When that fails the user is told once, and why; the
 // values in memory stand for this run either way.

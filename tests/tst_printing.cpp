@@ -3,26 +3,37 @@
 #include "HistoryTestSupport.h"
 #include "TestFiles.h"
 #include "app/PrintCommands.h"
+#include "dialogs/CDialogPrintSet.h"
 #include "dialogs/CHistoryWindow.h"
+#include "dialogs/ClassList.h"
 #include "dialogs/PaperPrinting.h"
 #include "history/PupilName.h"
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
 #include "paper/PrintedPaper.h"
+#include "platform/AppDirectory.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 #include "questions/Explain.h"
 #include "questions/Paper.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ExamType)
+Q_DECLARE_METATYPE(KeyLayout)
 
 namespace {
 enum class ExportKind
@@ -73,6 +84,58 @@ QString PageText(const QString& pdf, int page)
     return Run(QStringLiteral("pdftotext"),
                {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// Every page's text at once, in drawing order (pdftotext ends each page with a form feed).
+QStringList AllPages(const QString& pdf)
+{
+    QStringList pages =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The number labels on a page, "第 7 份 · A3F2" or "第 1-40 份 · A3F2": each number's code.
+QMap<int, QString> NumberLabels(const QString& page)
+{
+    static const QRegularExpression label(
+        QStringLiteral("第 (\\d+)(?:-(\\d+))? 份 · ([0-9A-F]{4})"));
+    QMap<int, QString> codes;
+    for (auto it = label.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        for (int n = first; n <= last; ++n)
+            codes.insert(n, m.captured(3));
+    }
+    return codes;
+}
+
+bool IsPaperPage(const QString& page)
+{
+    return page.contains(QStringLiteral("姓名"));
+}
+
+bool IsKeyPage(const QString& page)
+{
+    return page.contains(QStringLiteral("答案"));
+}
+
+// "王小明" … : sixty different names of two or three characters.
+QStringList SixtyNames()
+{
+    const QString surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗");
+    const QString given = QStringLiteral("小明红华伟芳娜静");
+    QStringList names;
+    for (int i = 0; i < 60; ++i) {
+        QString name = surnames[i % 20] + given[i / 20];
+        if (i % 3 == 0)
+            name += given[(i + 5) % given.size()];
+        names << name;
+    }
+    return names;
 }
 
 int PageCount(const QString& pdf)
@@ -159,6 +222,13 @@ private Q_SLOTS:
     void keyExplains();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
+    void setNumbersMatchTheirKeys_data();
+    void setNumbersMatchTheirKeys();
+    void onePaperForAllPrintsTheSameQuestions();
+    void compactKeyHoldsEachPapersRightValues();
+    void classListsAreRead_data();
+    void classListsAreRead();
+    void printSetDialogRemembersItsChoices();
 
 private:
     QString Export(const std::vector<PrintedPaper>& papers, const PrintOptions& options,
@@ -610,6 +680,258 @@ void TestPrinting::failedExportKeepsTheEarlierFile()
     QVERIFY(write(path));
     QCOMPARE(QFileInfo(path).size(), size);
     QCOMPARE(boxes.shown.size(), std::size_t(1));
+}
+
+void TestPrinting::setNumbersMatchTheirKeys_data()
+{
+    QTest::addColumn<bool>("oneForAll");
+    QTest::addColumn<KeyLayout>("layout");
+    QTest::addColumn<bool>("keysAtEnd");
+    QTest::addColumn<bool>("doubleSided");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("full keys after each")
+        << false << KeyLayout::FullPage << false << false << false;
+    QTest::newRow("full keys at the end") << false << KeyLayout::FullPage << true << false << true;
+    QTest::newRow("compact") << false << KeyLayout::Compact << false << false << false;
+    QTest::newRow("compact, named") << false << KeyLayout::Compact << false << false << true;
+    QTest::newRow("compact, double-sided") << false << KeyLayout::Compact << false << true << true;
+    QTest::newRow("after each, double-sided")
+        << false << KeyLayout::FullPage << false << true << false;
+    QTest::newRow("one paper, named") << true << KeyLayout::FullPage << true << false << true;
+    QTest::newRow("one paper, double-sided")
+        << true << KeyLayout::FullPage << false << true << true;
+}
+
+// Each paper's number and code is on its key; with names, the key names its pupil beside
+// the number. Double-sided: papers on front pages, and the back of a paper holds no key.
+void TestPrinting::setNumbersMatchTheirKeys()
+{
+    QFETCH(bool, oneForAll);
+    QFETCH(KeyLayout, layout);
+    QFETCH(bool, keysAtEnd);
+    QFETCH(bool, doubleSided);
+    QFETCH(bool, named);
+    ClassSetRequest request;
+    request.counts = {3, 0, 2, 0, 2}; // seven papers: two pages of compact keys
+    if (oneForAll) {
+        request.source = int(ExamType::Area);
+        request.copies = 7;
+    }
+    if (named)
+        request.names = SixtyNames().mid(0, 7);
+    const std::vector<PrintedPaper> set = PrintCommands::DealClassSet(request, 31);
+    QCOMPARE(set.size(), std::size_t(7));
+    PrintOptions options{true, keysAtEnd, QDate(2026, 12, 16)};
+    options.keyLayout = layout;
+    options.doubleSided = doubleSided;
+    options.className = QStringLiteral("三年级二班");
+    const QString pdf = Export(set, options,
+                               QStringLiteral("numbers-%1.pdf")
+                                   .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                   .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                   .remove(QLatin1Char(',')));
+    const QStringList pages = AllPages(pdf);
+    QCOMPARE(pages.size(), PrintedPageCount(set, options));
+
+    QMap<int, QString> onPapers;
+    QMap<int, QString> onKeys;
+    for (qsizetype at = 0; at < pages.size(); ++at) {
+        const QString& page = pages[at];
+        const QMap<int, QString> labels = NumberLabels(page);
+        if (IsPaperPage(page)) {
+            QCOMPARE(labels.size(), 1);
+            const int n = labels.firstKey();
+            QVERIFY2(!onPapers.contains(n), qPrintable(page));
+            onPapers.insert(n, labels.first());
+            if (named) {
+                QVERIFY2(page.contains(request.names[n - 1]), qPrintable(page));
+                QVERIFY(page.contains(options.className));
+            }
+            if (doubleSided) {
+                QVERIFY2(at % 2 == 0,
+                         qPrintable(QStringLiteral("paper %1 on page %2").arg(n).arg(at + 1)));
+                QVERIFY2(at + 1 == pages.size() || !IsKeyPage(pages[at + 1]),
+                         qPrintable(pages[at + 1]));
+            }
+        } else if (IsKeyPage(page)) {
+            for (auto it = labels.begin(); it != labels.end(); ++it) {
+                QVERIFY2(!onKeys.contains(it.key()), qPrintable(page));
+                onKeys.insert(it.key(), it.value());
+            }
+        }
+    }
+    QCOMPARE(onPapers.size(), 7);
+    QCOMPARE(onKeys, onPapers);
+    for (int n = 1; n <= 7; ++n)
+        QCOMPARE(onPapers[n], PaperCode(set[std::size_t(n - 1)].paper));
+
+    // The key names each pupil beside the paper's number: on the key itself, or on the
+    // roll of names that follows the one key of copies of one paper.
+    if (named) {
+        const QString keys = pages.filter(QStringLiteral("答案")).join(QLatin1Char('\n')) +
+                             pages.filter(QStringLiteral("名单")).join(QLatin1Char('\n'));
+        for (int n = 1; n <= 7; ++n) {
+            const QRegularExpression line(
+                QStringLiteral("第 %1 份[^\\n]*%2").arg(n).arg(request.names[n - 1]));
+            QVERIFY2(keys.contains(line), qPrintable(request.names[n - 1] + keys));
+        }
+    }
+}
+
+void TestPrinting::onePaperForAllPrintsTheSameQuestions()
+{
+    ClassSetRequest request;
+    request.source = int(ExamType::Currency);
+    request.copies = 5;
+    const std::vector<PrintedPaper> set = PrintCommands::DealClassSet(request, 8);
+    const QString pdf = Export(set, {true, true, QDate(2026, 12, 16)}, QStringLiteral("same.pdf"));
+    const QStringList pages = AllPages(pdf);
+    // Five copies and one key.
+    QCOMPARE(pages.size(), 6);
+    QCOMPARE(pages.filter(QStringLiteral("答案")).size(), 1);
+    // Only the number on the paper and the page number in its footer differ.
+    const auto questions = [](QString page) {
+        return page.remove(QRegularExpression(QStringLiteral("第 \\d+ (份|页)")));
+    };
+    QString missing;
+    QVERIFY2(InOrder(pages[0], QuestionHeads(set[0].paper), &missing), qPrintable(missing));
+    for (int n = 1; n < 5; ++n)
+        QCOMPARE(questions(pages[n]), questions(pages[0]));
+    QVERIFY(pages[5].contains(QStringLiteral("第 1-5 份 · ") + PaperCode(set[0].paper)));
+}
+
+void TestPrinting::compactKeyHoldsEachPapersRightValues()
+{
+    const std::vector<PrintedPaper> set = PrintCommands::DealSet({2, 2, 2, 2, 2}, 2026);
+    PrintOptions options{true, false, QDate(2026, 12, 16)};
+    options.keyLayout = KeyLayout::Compact;
+    const QString pdf = Export(set, options, QStringLiteral("compact.pdf"));
+    const QStringList pages = AllPages(pdf);
+    QCOMPARE(pages.size(), 10 + 2); // ten papers, then six keys a page
+    const QString keys = pages[10] + pages[11];
+    // Each paper's number and code, then its twenty right values in question order, each
+    // after its question's number ("7. 2500米"; the money question's three in a row).
+    QStringList needles;
+    for (std::size_t p = 0; p < set.size(); ++p) {
+        const Paper& paper = set[p].paper;
+        needles << PaperNumberLabel(int(p) + 1, int(p) + 1, PaperCode(paper));
+        const TypedAnswers right = RightAnswers(paper);
+        for (std::size_t i = 0; i < paper.questions.size(); ++i) {
+            needles << QStringLiteral("%1. %2").arg(i + 1).arg(right[i][0]);
+            for (int k = 1; k < paper.questions[i].boxCount; ++k)
+                needles << right[i][std::size_t(k)];
+        }
+    }
+    QString missing;
+    QVERIFY2(InOrder(keys, needles, &missing), qPrintable(missing + keys));
+}
+
+void TestPrinting::classListsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("names");
+    const QStringList sixty = SixtyNames();
+    // Blank lines here and there, and lines ending as Windows ends them.
+    QString lines;
+    for (qsizetype i = 0; i < sixty.size(); ++i)
+        lines +=
+            sixty[i] + (i % 7 == 0 ? QStringLiteral("\r\n\r\n  \r\n") : QStringLiteral("\r\n"));
+    QString csv = QStringLiteral("姓名,学号\n");
+    for (qsizetype i = 0; i < sixty.size(); ++i)
+        csv += (i % 2 ? QStringLiteral("\"%1\",%2\n") : QStringLiteral("%1,%2\n"))
+                   .arg(sixty[i])
+                   .arg(i + 1);
+    QStringEncoder gbk("GBK");
+    QVERIFY(gbk.isValid());
+    const QByteArray gbkLines = gbk.encode(lines);
+    QVERIFY(!gbk.hasError());
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + lines.toUtf8() << sixty;
+    QTest::newRow("UTF-8") << lines.toUtf8() << sixty;
+    QTest::newRow("GBK") << gbkLines << sixty;
+    QTest::newRow("GBK with the GB18030 mark")
+        << QByteArray("\x84\x31\x95\x33") + gbkLines << sixty;
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray("\xFF\xFE") +
+               QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(lines))
+        << sixty;
+    QTest::newRow("CSV in GBK: the first column") << QByteArray(gbk.encode(csv)) << sixty;
+    QTest::newRow("CSV in UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") + csv.toUtf8() << sixty;
+}
+
+// A list from any spreadsheet or editor of a Chinese desktop reads as the same names; and
+// each name goes on its own paper.
+void TestPrinting::classListsAreRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    const QString path = m_dir.filePath(
+        QStringLiteral("class-%1.txt").arg(QString::fromUtf8(QTest::currentDataTag())));
+    writeFile(path, bytes);
+    CDialogPrintSet dialog({QStringLiteral("货币单位换算")});
+    QVERIFY(dialog.LoadClassList(path));
+    QCOMPARE(dialog.names(), names);
+    QCOMPARE(ClassListNames(DecodeClassList(bytes)), names);
+
+    // Copies of one paper: one per name, each with its name.
+    dialog.oneForAllButton()->setChecked(true);
+    QCOMPARE(dialog.total(), 60);
+    QVERIFY(dialog.pdfButton()->isEnabled());
+    ClassSetRequest request;
+    request.source = 0;
+    request.names = dialog.names();
+    const std::vector<PrintedPaper> set = PrintCommands::DealClassSet(request, 5);
+    QCOMPARE(set.size(), std::size_t(60));
+    QCOMPARE(set[59].pupil, names[59]);
+    // Different papers fewer than the names: nothing to print until there are enough.
+    dialog.setChoices(PrintSetChoices());
+    QVERIFY(!dialog.pdfButton()->isEnabled());
+}
+
+// The dialog opens as it was last left, from set.ini's own section; every other key of
+// the file stays as it was.
+void TestPrinting::printSetDialogRemembersItsChoices()
+{
+    QTemporaryDir folder;
+    OverrideAppDirectory(folder.path());
+    const QString ini = folder.filePath(QStringLiteral("set.ini"));
+    const QByteArray earlier =
+        QByteArrayLiteral("[PicSet]\r\nautoset=0\r\npicindex=3\r\n[Music]\r\nvalues=0\r\n");
+    writeFile(ini, earlier);
+
+    const QStringList sources{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    {
+        CDialogPrintSet dialog(sources);
+        PrintSetChoices first;
+        first.Load();
+        QCOMPARE(first, PrintSetChoices()); // nothing kept yet: the defaults
+        dialog.setChoices(first);
+        QCOMPARE(dialog.choices(), first);
+        dialog.countBox(ExamType::Area)->setValue(12);
+        dialog.oneForAllButton()->setChecked(true);
+        dialog.sourceBox()->setCurrentIndex(2);
+        dialog.copiesBox()->setValue(41);
+        dialog.keysAtEndButton()->setChecked(true);
+        dialog.explainKeysBox()->setChecked(true);
+        dialog.doubleSidedBox()->setChecked(true);
+        dialog.classBox()->setText(QStringLiteral("四年级（3）班"));
+        QVERIFY(dialog.choices().Save());
+    }
+    PrintSetChoices kept;
+    kept.Load();
+    CDialogPrintSet again(sources);
+    again.setChoices(kept);
+    OverrideAppDirectory(QString());
+    QCOMPARE(again.count(ExamType::Area), 12);
+    QVERIFY(again.oneForAll());
+    QCOMPARE(again.source(), 2);
+    QCOMPARE(again.total(), 41);
+    QVERIFY(again.keysAtEnd() && !again.compactKeys() && again.explainKeys());
+    QVERIFY(again.doubleSided());
+    QCOMPARE(again.className(), QStringLiteral("四年级（3）班"));
+    // The earlier keys, byte for byte, with the new section after them.
+    const QByteArray file = readFile(ini);
+    QVERIFY2(file.startsWith(earlier) && file.contains("[PrintSet]"), file.constData());
 }
 
 QTEST_MAIN(TestPrinting)

@@ -430,17 +430,28 @@ void CHistoryWindow::FillTimeTicks(QChart* chart)
     auto* time = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
     if (time == nullptr)
         return;
-    // A label is about as wide as "12月31日" and wants some room either side; before
-    // the first layout, a width as at the window's usual size.
-    constexpr qreal kTickWidth = 72;
+    // As many ticks as leave each label its whole width: the chart gives a label the
+    // axis's width shared among one more than the ticks, less some padding. Before the
+    // first layout, a width as at the window's usual size.
     const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : 430;
-    const int maxTicks = std::max(2, static_cast<int>(width / kTickWidth));
-    if (time->property("maxTicks").toInt() == maxTicks)
+    if (time->property("laidOutFor").toReal() == width)
         return;
-    time->setProperty("maxTicks", maxTicks);
+    time->setProperty("laidOutFor", width);
+    const QFontMetricsF metrics(time->labelsFont());
+    TimeTicks ticks;
+    bool fits = false;
+    for (int maxTicks = std::max(1, static_cast<int>(width / 48)); maxTicks >= 1 && !fits;
+         --maxTicks) {
+        ticks = ChartTimeTicks(qint64(time->min()), qint64(time->max()), maxTicks);
+        const qreal room = width / static_cast<qreal>(ticks.ticks.size() + 1) - 12;
+        fits = std::all_of(ticks.ticks.begin(), ticks.ticks.end(), [&](const TimeTick& tick) {
+            return metrics.horizontalAdvance(tick.label) <= room;
+        });
+    }
+    if (!fits) // too narrow for even one whole date: the title still names the time
+        ticks.ticks.clear();
     for (const QString& label : time->categoriesLabels())
         time->remove(label);
-    const TimeTicks ticks = ChartTimeTicks(qint64(time->min()), qint64(time->max()), maxTicks);
     for (const TimeTick& tick : ticks.ticks)
         time->append(tick.label, qreal(tick.at));
     time->setTitleText(ticks.title);

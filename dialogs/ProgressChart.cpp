@@ -49,7 +49,8 @@ QString TickLabel(const QDateTime& at, Step step)
                                         : at.toString(QStringLiteral("HH:mm"));
     if (step.unit == Unit::Days)
         return at.toString(QStringLiteral("M月d日"));
-    if (step.size >= 12)
+    // A year's first month is named by its year.
+    if (step.size >= 12 || at.date().month() == 1)
         return at.toString(QStringLiteral("yyyy年"));
     return at.toString(QStringLiteral("M月"));
 }
@@ -133,7 +134,7 @@ std::pair<qint64, qint64> ChartTimeRange(std::optional<std::pair<qint64, qint64>
 
 TimeTicks ChartTimeTicks(qint64 from, qint64 to, int maxTicks)
 {
-    maxTicks = std::max(maxTicks, 2);
+    maxTicks = std::max(maxTicks, 1);
     for (const Step step : kSteps) {
         // Hours read alone only within one day's length.
         if (step.unit == Unit::Minutes && to - from >= kDay)
@@ -150,10 +151,10 @@ TimeTicks ChartTimeTicks(qint64 from, qint64 to, int maxTicks)
             seen.insert(label);
             result.ticks.push_back({at.toMSecsSinceEpoch(), label});
         }
-        // A year and more of months: every label says its year.
+        // More than a year of months: every label says its year.
         if (repeated)
             for (TimeTick& tick : result.ticks)
-                tick.label = Local(tick.at).toString(QStringLiteral("yyyy年M月"));
+                tick.label = Local(tick.at).toString(QStringLiteral("yy年M月"));
         if (step.unit == Unit::Minutes)
             result.title = Local(from).toString(QStringLiteral("yyyy年M月d日"));
         else if (!(step.unit == Unit::Months && step.size >= 12) && !repeated)

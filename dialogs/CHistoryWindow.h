@@ -81,7 +81,8 @@ public:
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
     KindLegend* legend() const { return m_legend; }
-    // The line above the charts that sums up the week.
+    // The line above the charts that sums up the week; the skills to practise join it
+    // once the window has been drawn.
     QLabel* weekSummary() const { return m_summary; }
     // Every row of the table, read from the history (the table itself reads by page).
     std::vector<PaperRow> rows() const;
@@ -95,7 +96,11 @@ Q_SIGNALS:
     // Records were removed: what depends on them (the practice item) looks again.
     void recordsChanged();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void FillSummary();
     void FillPupils(const QString& select);
     void FillCharts(const std::vector<ScorePoint>& scores, const std::vector<BookSize>& sizes);
     void FillTimeTicks(QChart* chart);
@@ -110,6 +115,9 @@ private:
     QChart* m_bookChart = nullptr;
     KindLegend* m_legend = nullptr;
     QLabel* m_summary = nullptr;
+    std::vector<ScorePoint> m_recentScores; // the last two weeks', for the summary
+    bool m_summaryStale = false;
+    bool m_painted = false;
     ScoreTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     BookTableModel* m_bookModel = nullptr;

@@ -1,6 +1,7 @@
 #include "HistoryTestSupport.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/ProgressChart.h"
+#include "history/WeekSummary.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -264,6 +265,12 @@ private Q_SLOTS:
         CHistoryWindow window(store, QStringLiteral("小明"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The week summed up above the charts, the skills to practise named once drawn.
+        const std::vector<ScorePoint> scores = store.ScorePoints(QStringLiteral("小明"));
+        const QString summary = WeekSummary(scores, store.Mastery(QStringLiteral("小明")),
+                                            QDateTime::currentDateTime());
+        QVERIFY2(summary.contains(QStringLiteral("要多练")), qPrintable(summary));
+        QTRY_COMPARE(window.weekSummary()->text(), summary);
         const auto checkWhole = [&window] {
             QStringList names;
             for (const QLabel* label : window.legend()->nameLabels()) {

@@ -25,17 +25,17 @@ enum class Unit
 struct Step
 {
     Unit unit;
-    int size; // minutes, days (7: weeks from Monday) or months (12 and more: years)
+    int size; // minutes, days (7, 14: weeks from Monday) or months (12 and more: years)
 };
 
 constexpr std::array kSteps{
     Step{Unit::Minutes, 10},  Step{Unit::Minutes, 15},  Step{Unit::Minutes, 30},
     Step{Unit::Minutes, 60},  Step{Unit::Minutes, 120}, Step{Unit::Minutes, 180},
     Step{Unit::Minutes, 360}, Step{Unit::Minutes, 720}, Step{Unit::Days, 1},
-    Step{Unit::Days, 2},      Step{Unit::Days, 7},      Step{Unit::Months, 1},
-    Step{Unit::Months, 2},    Step{Unit::Months, 3},    Step{Unit::Months, 6},
-    Step{Unit::Months, 12},   Step{Unit::Months, 24},   Step{Unit::Months, 60},
-    Step{Unit::Months, 120},  Step{Unit::Months, 600}};
+    Step{Unit::Days, 2},      Step{Unit::Days, 7},      Step{Unit::Days, 14},
+    Step{Unit::Months, 1},    Step{Unit::Months, 2},    Step{Unit::Months, 3},
+    Step{Unit::Months, 6},    Step{Unit::Months, 12},   Step{Unit::Months, 24},
+    Step{Unit::Months, 60},   Step{Unit::Months, 120},  Step{Unit::Months, 600}};
 
 QDateTime Local(qint64 ms)
 {
@@ -55,8 +55,8 @@ QString TickLabel(const QDateTime& at, Step step)
     return at.toString(QStringLiteral("M月"));
 }
 
-// The local times of the step's ticks in [from, to]; none when there would be more
-// than maxTicks.
+// The local times of the step's ticks in (from, to] (the chart draws no label on the
+// axis's very start); none when there would be more than maxTicks.
 std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step step, int maxTicks)
 {
     std::vector<QDateTime> times;
@@ -68,7 +68,7 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
             const QDateTime midnight = day.startOfDay();
             for (qint64 t = midnight.toMSecsSinceEpoch();
                  t < day.addDays(1).startOfDay().toMSecsSinceEpoch(); t += step.size * kMinute) {
-                if (t < from || t > to)
+                if (t <= from || t > to)
                     continue;
                 times.push_back(Local(t));
                 if (static_cast<int>(times.size()) > maxTicks)
@@ -79,10 +79,12 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
     }
     if (step.unit == Unit::Days) {
         QDate day = start.date();
-        if (step.size == 7)
+        if (step.size % 7 == 0) {
             day = day.addDays(1 - day.dayOfWeek());
-        else
+            day = day.addDays(-(day.toJulianDay() / 7 % (step.size / 7)) * 7);
+        } else {
             day = day.addDays(-(day.toJulianDay() % step.size));
+        }
         at = day.startOfDay();
     } else {
         const QDate first = start.date();
@@ -92,7 +94,7 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
     for (; at.toMSecsSinceEpoch() <= to; at = step.unit == Unit::Days
                                                   ? at.date().addDays(step.size).startOfDay()
                                                   : at.date().addMonths(step.size).startOfDay()) {
-        if (at.toMSecsSinceEpoch() < from)
+        if (at.toMSecsSinceEpoch() <= from)
             continue;
         times.push_back(at);
         if (static_cast<int>(times.size()) > maxTicks)

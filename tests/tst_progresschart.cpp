@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::addColumn<Ms>("at");
         QTest::addColumn<QString>("title");
         QTest::newRow("a morning: half hours")
-            << LocalMs(2024, 6, 3, 9, 0) << LocalMs(2024, 6, 3, 11, 0) << 6
+            << LocalMs(2024, 6, 3, 8, 50) << LocalMs(2024, 6, 3, 11, 0) << 6
             << Labels{QStringLiteral("09:00"), QStringLiteral("09:30"), QStringLiteral("10:00"),
                       QStringLiteral("10:30"), QStringLiteral("11:00")}
             << Ms{LocalMs(2024, 6, 3, 9), LocalMs(2024, 6, 3, 9, 30), LocalMs(2024, 6, 3, 10),
@@ -95,8 +95,12 @@ private Q_SLOTS:
                       QStringLiteral("6月17日")}
             << Ms{LocalMs(2024, 6, 3), LocalMs(2024, 6, 10), LocalMs(2024, 6, 17)}
             << QStringLiteral("2024年");
+        QTest::newRow("five weeks in little room: fortnights")
+            << LocalMs(2024, 6, 1) << LocalMs(2024, 7, 6) << 3
+            << Labels{QStringLiteral("6月10日"), QStringLiteral("6月24日")}
+            << Ms{LocalMs(2024, 6, 10), LocalMs(2024, 6, 24)} << QStringLiteral("2024年");
         QTest::newRow("a year: months, January by its year")
-            << LocalMs(2024, 3, 1) << LocalMs(2025, 2, 28) << 6
+            << LocalMs(2024, 2, 20) << LocalMs(2025, 2, 28) << 6
             << Labels{QStringLiteral("3月"), QStringLiteral("5月"),  QStringLiteral("7月"),
                       QStringLiteral("9月"), QStringLiteral("11月"), QStringLiteral("2025年")}
             << Ms{LocalMs(2024, 3, 1), LocalMs(2024, 5, 1),  LocalMs(2024, 7, 1),

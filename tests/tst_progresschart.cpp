@@ -257,15 +257,7 @@ private Q_SLOTS:
     {
         HistoryStore store;
         QVERIFY(store.Open(m_data->filePath(QStringLiteral("legend.sqlite"))));
-        qint64 id = 0;
-        for (int kind = 0; kind < kExamTypeCount + 2; ++kind) {
-            Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
-            if (kind == kPracticeKind)
-                paper.customTitle = PracticePaperTitle();
-            else if (kind == kAdaptiveKind)
-                paper.customTitle = AdaptivePaperTitle();
-            QVERIFY(store.Record(MadeHandIn(paper, {0}, Day(1 + kind)), &id));
-        }
+        QVERIFY(RecordEveryKind(store));
         CHistoryWindow window(store, QStringLiteral("小明"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -5,8 +5,10 @@
 #include "dialogs/CPaperWindow.h"
 #include "dialogs/MasteryView.h"
 #include "dialogs/PaperPrinting.h"
+#include "dialogs/ProgressChart.h"
 #include "history/BookPapers.h"
 #include "history/HistoryCsv.h"
+#include "history/WeekSummary.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/SuggestedPath.h"
@@ -14,10 +16,10 @@
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,13 +31,14 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <QValueAxis>
-#include <array>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -87,23 +90,6 @@ QList<QPointF> Thinned(const QList<QPointF>& points)
     return thinned;
 }
 
-// One colour per kind of paper, from a palette whose colours stay apart for colour-blind
-// readers (Okabe and Ito); Qt's own theme gives two kinds the same blue.
-QColor KindColour(int kind)
-{
-    static const std::array<QColor, 7> palette{
-        QColor(0, 114, 178), QColor(213, 94, 0), QColor(0, 158, 115), QColor(204, 121, 167),
-        QColor(230, 159, 0), QColor(0, 0, 0),    QColor(86, 180, 233)};
-    return palette[static_cast<std::size_t>(kind) % palette.size()];
-}
-
-QDateTimeAxis* TimeAxis()
-{
-    auto* axis = new QDateTimeAxis;
-    axis->setFormat(QStringLiteral("MM-dd"));
-    axis->setTickCount(5);
-    return axis;
-}
 } // namespace
 
 // The table of papers, read from the history a page at a time as rows come into view:
@@ -212,17 +198,26 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
     top->addWidget(m_pupils);
     top->addStretch(1);
 
+    m_summary = new QLabel(this);
+    m_summary->setWordWrap(true);
     m_scoreChart = new QChart;
     m_scoreChart->setTitle(QStringLiteral("首次成绩"));
     m_bookChart = new QChart;
     m_bookChart->setTitle(QStringLiteral("错题本题数"));
+    // Qt's legend shortens long names in a narrow chart: ours beside it never does.
+    m_scoreChart->legend()->hide();
     m_bookChart->legend()->hide();
+    m_legend = new KindLegend(this);
     auto* charts = new QHBoxLayout;
     for (QChart* chart : {m_scoreChart, m_bookChart}) {
         auto* view = new QChartView(chart, this);
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(230);
         charts->addWidget(view, chart == m_scoreChart ? 3 : 2);
+        if (chart == m_scoreChart)
+            charts->addWidget(m_legend);
+        // As many dates under the chart as its width holds.
+        connect(chart, &QChart::plotAreaChanged, this, [this, chart] { FillTimeTicks(chart); });
     }
 
     m_model = new ScoreTableModel(this);
@@ -297,8 +292,9 @@ CHistoryWindow::CHistoryWindow(HistoryStore& store, const QString& pupil, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(charts);
-    layout->addWidget(m_tabs, 1);
+    layout->addWidget(m_summary);
+    layout->addLayout(charts, 2);
+    layout->addWidget(m_tabs, 3);
     layout->addLayout(buttons);
     resize(900, 640);
 
@@ -350,14 +346,26 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
     m_pupil = pupil;
     m_model->SetPupil(m_store, pupil);
     m_table->scrollToBottom(); // the latest papers first in view
-    FillCharts(m_store.BookSizes(pupil));
+    const std::vector<ScorePoint> scores = m_store.ScorePoints(pupil);
+    FillCharts(scores, m_store.BookSizes(pupil));
+    // The week's papers at once; the skills to practise, which read every answer, once
+    // the window is on screen.
+    const qint64 twoWeeks = QDateTime::currentDateTime().addDays(-15).toMSecsSinceEpoch();
+    m_recentScores.clear();
+    std::copy_if(scores.begin(), scores.end(), std::back_inserter(m_recentScores),
+                 [twoWeeks](const ScorePoint& point) { return point.at >= twoWeeks; });
+    m_summary->setText(WeekSummary(m_recentScores, {}, QDateTime::currentDateTime()));
+    m_summaryStale = true;
+    if (m_painted)
+        QTimer::singleShot(0, this, &CHistoryWindow::FillSummary);
     FillBook(m_store.Book(pupil));
     FillBookSkills();
     m_mastery->SetPupil(m_store, pupil);
     m_delete->setEnabled(m_model->count() > 0 || !m_bookModel->entries().empty());
 }
 
-void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
+void CHistoryWindow::FillCharts(const std::vector<ScorePoint>& scores,
+                                const std::vector<BookSize>& sizes)
 {
     // A chart gives up an axis it removes (it deletes only the series it removes).
     for (QChart* chart : {m_scoreChart, m_bookChart}) {
@@ -368,16 +376,43 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
         }
     }
 
+    std::optional<std::pair<qint64, qint64>> span;
+    const auto extend = [&span](qint64 first, qint64 last) {
+        span = span ? std::pair(std::min(span->first, first), std::max(span->second, last))
+                    : std::pair(first, last);
+    };
     std::map<int, QList<QPointF>> byKind;
-    for (const ScorePoint& point : m_store.ScorePoints(m_pupil))
+    for (const ScorePoint& point : scores)
         byKind[point.kind].append(QPointF(static_cast<qreal>(point.at), point.score));
-    auto* scoreTime = TimeAxis();
-    auto* scoreAxis = new QValueAxis;
-    scoreAxis->setRange(0, 100);
-    scoreAxis->setLabelFormat(QStringLiteral("%d"));
-    m_scoreChart->addAxis(scoreTime, Qt::AlignBottom);
-    m_scoreChart->addAxis(scoreAxis, Qt::AlignLeft);
-    qint64 first = 0, last = 0;
+    if (!scores.empty())
+        extend(scores.front().at, scores.back().at);
+    QList<QPointF> bookPoints;
+    int largest = 0;
+    for (const BookSize& size : sizes) {
+        bookPoints.append(QPointF(static_cast<qreal>(size.at.toMSecsSinceEpoch()), size.size));
+        largest = std::max(largest, size.size);
+    }
+    if (!bookPoints.isEmpty())
+        extend(qint64(bookPoints.front().x()), qint64(bookPoints.back().x()));
+    // Both charts span the same days, so the two curves read side by side.
+    const auto [from, to] = ChartTimeRange(span, QDateTime::currentDateTime());
+    const auto addAxes = [from, to](QChart* chart, int top, int tickCount) {
+        auto* time = new QCategoryAxis;
+        time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        time->setRange(qreal(from), qreal(to));
+        time->setStartValue(qreal(from));
+        auto* value = new QValueAxis;
+        value->setRange(0, top);
+        value->setTickCount(tickCount);
+        value->setLabelFormat(QStringLiteral("%d"));
+        chart->addAxis(time, Qt::AlignBottom);
+        chart->addAxis(value, Qt::AlignLeft);
+    };
+    addAxes(m_scoreChart, 100, 5);
+    const CountScale bookScale = ChartCountScale(largest);
+    addAxes(m_bookChart, bookScale.top, bookScale.tickCount);
+
+    std::vector<std::pair<QString, QColor>> legend;
     for (const auto& [kind, points] : byKind) {
         auto* series = new QLineSeries;
         series->setName(PaperKindName(kind));
@@ -385,47 +420,70 @@ void CHistoryWindow::FillCharts(const std::vector<BookSize>& sizes)
         series->setPointsVisible(points.size() < 200);
         series->replace(Thinned(points));
         m_scoreChart->addSeries(series);
-        series->attachAxis(scoreTime);
-        series->attachAxis(scoreAxis);
+        for (QAbstractAxis* axis : m_scoreChart->axes())
+            series->attachAxis(axis);
+        legend.emplace_back(series->name(), KindColour(kind));
     }
-    if (m_model->count() > 0) {
-        first = m_model->Row(0)->firstAt.toMSecsSinceEpoch();
-        last = m_model->Row(m_model->count() - 1)->firstAt.toMSecsSinceEpoch();
-    }
-
-    QList<QPointF> bookPoints;
-    int largest = 1;
-    for (const BookSize& size : sizes) {
-        bookPoints.append(QPointF(static_cast<qreal>(size.at.toMSecsSinceEpoch()), size.size));
-        largest = std::max(largest, size.size);
-    }
-    if (!bookPoints.isEmpty()) {
-        first = first == 0 ? qint64(bookPoints.front().x())
-                           : std::min(first, qint64(bookPoints.front().x()));
-        last = std::max(last, qint64(bookPoints.back().x()));
-    }
-    // Both charts span the same days, so the two curves read side by side.
-    const qint64 margin = std::max<qint64>((last - first) / 20, 3600 * 1000);
-    scoreTime->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
-                        QDateTime::fromMSecsSinceEpoch(last + margin));
-    // Days when the records span days, hours within a day or two.
-    const QString format = last - first < 2 * 86400000LL ? QStringLiteral("MM-dd HH:mm")
-                                                         : QStringLiteral("yyyy-MM-dd");
-    scoreTime->setFormat(format);
-    auto* bookTime = TimeAxis();
-    bookTime->setFormat(format);
-    bookTime->setRange(scoreTime->min(), scoreTime->max());
-    auto* bookAxis = new QValueAxis;
-    bookAxis->setRange(0, largest);
-    bookAxis->setLabelFormat(QStringLiteral("%d"));
-    m_bookChart->addAxis(bookTime, Qt::AlignBottom);
-    m_bookChart->addAxis(bookAxis, Qt::AlignLeft);
+    m_legend->SetEntries(legend);
     auto* book = new QLineSeries;
     book->setName(QStringLiteral("错题本题数"));
     book->replace(Thinned(bookPoints));
     m_bookChart->addSeries(book);
-    book->attachAxis(bookTime);
-    book->attachAxis(bookAxis);
+    for (QAbstractAxis* axis : m_bookChart->axes())
+        book->attachAxis(axis);
+    for (QChart* chart : {m_scoreChart, m_bookChart})
+        FillTimeTicks(chart);
+}
+
+void CHistoryWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &CHistoryWindow::FillSummary);
+    }
+}
+
+void CHistoryWindow::FillSummary()
+{
+    if (!m_summaryStale)
+        return;
+    m_summaryStale = false;
+    m_summary->setText(
+        WeekSummary(m_recentScores, m_store.Mastery(m_pupil), QDateTime::currentDateTime()));
+}
+
+void CHistoryWindow::FillTimeTicks(QChart* chart)
+{
+    const auto axes = chart->axes(Qt::Horizontal);
+    auto* time = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
+    if (time == nullptr)
+        return;
+    // As many ticks as leave each label its whole width: the chart gives a label the
+    // axis's width shared among one more than the ticks, less some padding. Before the
+    // first layout, a width as at the window's usual size.
+    const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : 430;
+    if (time->property("laidOutFor").toReal() == width)
+        return;
+    time->setProperty("laidOutFor", width);
+    const QFontMetricsF metrics(time->labelsFont());
+    TimeTicks ticks;
+    bool fits = false;
+    for (int maxTicks = std::max(1, static_cast<int>(width / 48)); maxTicks >= 1 && !fits;
+         --maxTicks) {
+        ticks = ChartTimeTicks(qint64(time->min()), qint64(time->max()), maxTicks);
+        const qreal room = width / static_cast<qreal>(ticks.ticks.size() + 1) - 12;
+        fits = std::all_of(ticks.ticks.begin(), ticks.ticks.end(), [&](const TimeTick& tick) {
+            return metrics.horizontalAdvance(tick.label) <= room;
+        });
+    }
+    if (!fits) // too narrow for even one whole date: the title still names the time
+        ticks.ticks.clear();
+    for (const QString& label : time->categoriesLabels())
+        time->remove(label);
+    for (const TimeTick& tick : ticks.ticks)
+        time->append(tick.label, qreal(tick.at));
+    time->setTitleText(ticks.title);
 }
 
 void CHistoryWindow::FillBook(std::vector<BookEntry> book)

@@ -10,9 +10,11 @@
 #include <vector>
 
 class BookTableModel;
+class KindLegend;
 class MasteryView;
 class QChart;
 class QComboBox;
+class QLabel;
 class QLineSeries;
 class QPushButton;
 class QTableView;
@@ -78,6 +80,10 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     QChart* scoreChart() const { return m_scoreChart; }
     QChart* bookChart() const { return m_bookChart; }
+    KindLegend* legend() const { return m_legend; }
+    // The line above the charts that sums up the week; the skills to practise join it
+    // once the window has been drawn.
+    QLabel* weekSummary() const { return m_summary; }
     // Every row of the table, read from the history (the table itself reads by page).
     std::vector<PaperRow> rows() const;
     int rowCount() const;
@@ -90,9 +96,14 @@ Q_SIGNALS:
     // Records were removed: what depends on them (the practice item) looks again.
     void recordsChanged();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void FillSummary();
     void FillPupils(const QString& select);
-    void FillCharts(const std::vector<BookSize>& sizes);
+    void FillCharts(const std::vector<ScorePoint>& scores, const std::vector<BookSize>& sizes);
+    void FillTimeTicks(QChart* chart);
     void FillBook(std::vector<BookEntry> book);
     void FillBookSkills();
     void AskExport(bool scores);
@@ -102,6 +113,11 @@ private:
     QComboBox* m_pupils = nullptr;
     QChart* m_scoreChart = nullptr;
     QChart* m_bookChart = nullptr;
+    KindLegend* m_legend = nullptr;
+    QLabel* m_summary = nullptr;
+    std::vector<ScorePoint> m_recentScores; // the last two weeks', for the summary
+    bool m_summaryStale = false;
+    bool m_painted = false;
     ScoreTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     BookTableModel* m_bookModel = nullptr;

@@ -76,3 +76,20 @@ inline Paper OneSkillPaper(int skill, unsigned seed)
         q = BuildQuestion(type, form, random.Next());
     return paper;
 }
+
+// One paper of every kind the history names, kind k handed in on day 1 + k with its
+// first question wrong; false when one cannot be written.
+inline bool RecordEveryKind(HistoryStore& store)
+{
+    qint64 id = 0;
+    for (int kind = 0; kind < kExamTypeCount + 2; ++kind) {
+        Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
+        if (kind == kPracticeKind)
+            paper.customTitle = PracticePaperTitle();
+        else if (kind == kAdaptiveKind)
+            paper.customTitle = AdaptivePaperTitle();
+        if (!store.Record(MadeHandIn(paper, {0}, Day(1 + kind)), &id))
+            return false;
+    }
+    return true;
+}

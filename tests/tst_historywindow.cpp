@@ -240,15 +240,7 @@ void TestHistoryWindow::everyKindHasItsOwnColour()
 {
     HistoryStore store;
     QVERIFY(store.Open(m_data->filePath(QStringLiteral("colours.sqlite"))));
-    qint64 id = 0;
-    for (int kind = 0; kind < kExamTypeCount + 2; ++kind) {
-        Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
-        if (kind == kPracticeKind)
-            paper.customTitle = PracticePaperTitle();
-        else if (kind == kAdaptiveKind)
-            paper.customTitle = AdaptivePaperTitle();
-        QVERIFY(store.Record(MadeHandIn(paper, {0}, Day(1 + kind)), &id));
-    }
+    QVERIFY(RecordEveryKind(store));
     CHistoryWindow window(store, QStringLiteral("小明"));
     QSet<QString> names;
     QSet<QRgb> colours;

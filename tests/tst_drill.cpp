@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "ExamTestSupport.h"
 #include "TestFiles.h"
 #include "app/CMainFrame.h"
@@ -166,34 +167,10 @@ DrillKindSet All()
     return set;
 }
 
-// A program's output; fails the test when the program does.
-QString Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString Squeezed(QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     return text;
-}
-
-// Answers the modal dialog that the next call opens, from inside its event loop.
-template <typename Dialog> void answerNextDialog(std::function<void(Dialog&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal))
-            answer(*dialog);
-        else if (modal != nullptr)
-            modal->close();
-    });
 }
 
 const QByteArray kSettingsFile = QByteArrayLiteral("; kept by hand\n"
@@ -398,11 +375,11 @@ void TestDrill::documentsHoldEveryQuestion()
         return text;
     };
     if (suffix == QStringLiteral("odt")) {
-        QCOMPARE(
-            Run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("mimetype")}),
-            QStringLiteral("application/vnd.oasis.opendocument.text"));
-        const QString content = Run(QStringLiteral("unzip"),
-                                    {QStringLiteral("-p"), path, QStringLiteral("content.xml")});
+        QCOMPARE(ToolOutput(QStringLiteral("unzip"),
+                            {QStringLiteral("-p"), path, QStringLiteral("mimetype")}),
+                 QStringLiteral("application/vnd.oasis.opendocument.text"));
+        const QString content = ToolOutput(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("content.xml")});
         QVERIFY(!content.isEmpty());
         // The paragraphs' text, tags and spaces left out.
         QStringList paragraphs;
@@ -444,7 +421,7 @@ void TestDrill::documentsHoldEveryQuestion()
         return;
     }
 
-    const int pages = Run(QStringLiteral("pdfinfo"), {path})
+    const int pages = ToolOutput(QStringLiteral("pdfinfo"), {path})
                           .section(QStringLiteral("Pages:"), 1)
                           .section(QLatin1Char('\n'), 0, 0)
                           .trimmed()
@@ -453,10 +430,10 @@ void TestDrill::documentsHoldEveryQuestion()
     QCOMPARE(pages, withAnswers ? 7 + 4 : 7);
     QString answers;
     for (int page = 1; page <= pages; ++page) {
-        const QString text =
-            Squeezed(Run(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
-                          QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")}));
+        const QString text = Squeezed(
+            ToolOutput(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                        QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")}));
         if (page <= 7) {
             // The card's questions close its page, in order, with no answer among them.
             const auto& card = cards[static_cast<std::size_t>(page - 1)];

@@ -90,9 +90,9 @@ void DrillCommands::MakeCards()
         ExportCards(cards, options);
         return;
     }
-    if (!PrintPagesWithDialog(m_window, options.title, [&](QPagedPaintDevice& device) {
-            return DrawDrillCards(device, cards, options);
-        })) {
+    if (!PrintPagesWithDialog(
+            m_window, QStringLiteral("打印口算题卡"), options.title,
+            [&](QPagedPaintDevice& device) { return DrawDrillCards(device, cards, options); })) {
         AfxMessageBox(QStringLiteral("这台电脑没有安装打印机。\n请把题卡保存为PDF或文档，"
                                      "再拿到有打印机的电脑上打印。"));
         ExportCards(cards, options);

@@ -59,7 +59,8 @@ void ExportPapersPdf(QWidget* parent, const std::vector<PrintedPaper>& papers,
                    papers, options);
 }
 
-bool PrintPagesWithDialog(QWidget* parent, const QString& docName, const PageDrawing& draw)
+bool PrintPagesWithDialog(QWidget* parent, const QString& dialogTitle, const QString& docName,
+                          const PageDrawing& draw)
 {
     if (QPrinterInfo::availablePrinters().isEmpty())
         return false;
@@ -67,7 +68,7 @@ bool PrintPagesWithDialog(QWidget* parent, const QString& docName, const PageDra
     SetUpPrintedPage(printer);
     printer.setDocName(docName);
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印试卷"));
+    dialog.setWindowTitle(dialogTitle);
     if (dialog.exec() != QDialog::Accepted)
         return true;
     // "Print to file" writes the same PDF as the export, and says so when it fails.
@@ -85,9 +86,9 @@ void PrintPapersWithDialog(QWidget* parent, const std::vector<PrintedPaper>& pap
         return;
     // Without a printer the print dialog could only write a file: say so and offer
     // the PDF straight away.
-    if (!PrintPagesWithDialog(parent, papers.front().paper.title(), [&](QPagedPaintDevice& device) {
-            return PrintPapers(device, papers, options);
-        })) {
+    if (!PrintPagesWithDialog(
+            parent, QStringLiteral("打印试卷"), papers.front().paper.title(),
+            [&](QPagedPaintDevice& device) { return PrintPapers(device, papers, options); })) {
         AfxMessageBox(QStringLiteral("这台电脑没有安装打印机。\n请把试卷导出为PDF文件，"
                                      "再拿到有打印机的电脑上打印。"));
         ExportPapersPdf(parent, papers, options, pdfStem);

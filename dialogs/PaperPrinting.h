@@ -39,9 +39,10 @@ using PageDrawing = std::function<int(QPagedPaintDevice&)>;
 // that an earlier file is kept, when it fails.
 bool WritePagesPdf(const QString& path, const QString& title, const PageDrawing& draw);
 
-// The system's print dialog, then the pages (docName names the job). False, doing
-// nothing, when the computer has no printer: the caller offers a file instead.
-bool PrintPagesWithDialog(QWidget* parent, const QString& docName, const PageDrawing& draw);
+// The system's print dialog (titled dialogTitle), then the pages (docName names the job).
+// False, doing nothing, when the computer has no printer: the caller offers a file instead.
+bool PrintPagesWithDialog(QWidget* parent, const QString& dialogTitle, const QString& docName,
+                          const PageDrawing& draw);
 
 // "货币单位换算-2026-12-16-1030.pdf" in the user's documents folder (else home).
 // See SuggestedSavePath.

@@ -33,10 +33,10 @@ struct DrillQuestion
     friend bool operator==(const DrillQuestion&, const DrillQuestion&) = default;
 };
 
-// One card's questions: drawn from the kinds switched on, each kind equally often
-// (while it has new questions), every number (the answer and any step on the way included) from 0
-// to range, no question twice. A kind that has no more new questions within the range is left out;
-// the card is shorter than count when the kinds on have fewer questions than that.
+// One card's questions from the kinds switched on, each kind equally often while it has
+// new questions; every number, the answer and a two-step question's middle result
+// included, from 0 to range; no question twice. A kind with no new question left within
+// the range drops out, so the card is shorter than count when the kinds on hold fewer.
 std::vector<DrillQuestion> DealDrillCard(CrtRandom& random, int range, const DrillKindSet& kinds,
                                          int count);
 

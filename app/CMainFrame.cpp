@@ -1,10 +1,12 @@
 #include "app/CMainFrame.h"
 
+#include "app/DrillCommands.h"
 #include "app/HistoryCommands.h"
 #include "app/PaperQuestions.h"
 #include "app/PrintCommands.h"
 #include "app/ScaledViewHost.h"
 #include "dialogs/CDialogBei.h"
+#include "dialogs/CDialogDrillKinds.h"
 #include "dialogs/CDialogTimeSet.h"
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
@@ -271,10 +273,13 @@ void CMainFrame::BuildMenus()
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
     AddPrintItems(exam);
+    m_drill = new DrillCommands(this, m_settings);
+    exam->addAction(QStringLiteral("口算题卡(&M)..."), m_drill, &DrillCommands::MakeCards);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
     settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
+    settings->addAction(QStringLiteral("口算题型(&K)..."), this, &CMainFrame::SetDrillKinds);
     m_history->AddPupilItem(settings);
     settings->addSeparator();
     settings->addAction(QStringLiteral("放大(&I)"), this, &CMainFrame::ZoomIn)
@@ -440,4 +445,17 @@ void CMainFrame::SetBackground()
     dialog.exec();
     // Whatever the answer: a fixed choice shows at once, a rotating one from the next paper.
     m_view->ApplyBackground();
+}
+
+void CMainFrame::SetDrillKinds()
+{
+    // Stored and saved on "确定", into the range and the thirteen switches only.
+    CDialogDrillKinds dialog(m_settings, this);
+    connect(&dialog, &CDialogDrillKinds::confirmed, this,
+            [this](int range, const std::array<int, kDrillKindCount>& switches) {
+                m_settings.drillRange = range;
+                m_settings.drillKinds = switches;
+                SaveSettingsOrTell(m_settings);
+            });
+    dialog.exec();
 }

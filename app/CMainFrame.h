@@ -16,6 +16,7 @@ struct AppSettings;
 class CVemoraView;
 class PrintCommands;
 class HistoryCommands;
+class DrillCommands;
 class DesktopOpener;
 class QMenu;
 class ScaledViewHost;
@@ -80,10 +81,12 @@ public:
     void ShowHelp();
     void SetTimeLimit();
     void SetBackground();
+    void SetDrillKinds();
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
     PrintCommands* printing() const { return m_printing; }
     HistoryCommands* history() const { return m_history; }
+    DrillCommands* drill() const { return m_drill; }
     DesktopOpener* helpOpener() const { return m_helpOpener; }
 
 protected:
@@ -111,6 +114,7 @@ private:
     HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;
+    DrillCommands* m_drill = nullptr;
     DesktopOpener* m_helpOpener = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -105,3 +106,16 @@ private:
     QFile::Permissions m_permissions;
     bool m_immutable = false;
 };
+
+// What a tool (pdftotext, unzip, ...) prints about a file; empty, after a warning, when it
+// fails, so the test's comparison fails too.
+inline QString ToolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}

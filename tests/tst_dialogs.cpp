@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "ExamTestSupport.h"
 #include "FakeMediaBackend.h"
 #include "FullDisk.h"
@@ -79,18 +80,6 @@ bool near(QRgb a, QRgb b, int tolerance = 24)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// Answers the modal dialog that the next call opens, from inside its event loop.
-template <typename Dialog> void answerNextDialog(std::function<void(Dialog&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal))
-            answer(*dialog);
-        else if (modal != nullptr)
-            modal->close(); // not the dialog expected: end it so the test can fail
-    });
 }
 
 enum class Ending

@@ -66,24 +66,12 @@ struct BoxRecorder
     ~BoxRecorder() { SetMessageBoxHandler(previous); }
 };
 
-// A poppler tool's output on a file; fails the test when the tool does.
-QString Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The text of one page in the order it was drawn.
 QString PageText(const QString& pdf, int page)
 {
-    return Run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
-                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    return ToolOutput(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                       QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
 }
 
 // Every page's text at once, in drawing order (pdftotext ends each page with a form feed).
@@ -140,7 +128,7 @@ QStringList SixtyNames()
 
 int PageCount(const QString& pdf)
 {
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
     for (const QString& line : info.split(QLatin1Char('\n'))) {
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.mid(6).trimmed().toInt();
@@ -347,9 +335,9 @@ void TestPrinting::handedInPaperCarriesItsMarks()
 
     // Red marks stay visible in a black-and-white print: ink of the marking red exists.
     const QString png = m_dir.filePath(QStringLiteral("handed-in"));
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-         QStringLiteral("-singlefile"), pdf, png});
+    ToolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, png});
     const QImage page(png + QStringLiteral(".png"));
     QVERIFY(!page.isNull());
     int red = 0;
@@ -371,9 +359,9 @@ void TestPrinting::pageStaysInsideMarginsAndLinesApart()
                                QStringLiteral("lines-%1.pdf").arg(int(type)));
     const QString png = m_dir.filePath(QStringLiteral("lines"));
     constexpr int kDpi = 50;
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-         QStringLiteral("-singlefile"), QStringLiteral("-gray"), pdf, png});
+    ToolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), QStringLiteral("-gray"), pdf, png});
     const QImage page =
         QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
     QVERIFY(!page.isNull());

@@ -9,6 +9,7 @@
 #include "dialogs/MasteryView.h"
 #include "history/AdaptivePaper.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistorySchema.h"
 #include "history/HistoryStore.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
@@ -173,6 +174,8 @@ QString TenThousandPapers()
                          " FROM questions WHERE (paper_id + slot) % 7 = 0 AND paper_id > 9800"),
           QStringLiteral("INSERT INTO book_counts(pupil, size) SELECT pupil, count(*) FROM"
                          " mistakes WHERE in_book GROUP BY pupil")});
+    // The sums the hand-ins would have kept, made as an upgrade makes them.
+    Fill(path, SkillSummaryFill(QString()));
     return path;
 }
 
@@ -188,6 +191,10 @@ void BM_OpenMasteryTab10k(benchmark::State& state)
         window.grab();
         benchmark::DoNotOptimize(window.masteryView()->mastery().size());
     }
+    int answered = 0;
+    for (const SkillMastery& row : store.Mastery(kPupil))
+        answered += row.answered;
+    state.counters["answers"] = answered; // all 200,000 of them summed
 }
 BENCHMARK(BM_OpenMasteryTab10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 

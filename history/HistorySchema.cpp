@@ -1,7 +1,5 @@
 #include "history/HistorySchema.h"
 
-#include "history/Mastery.h"
-
 QString AnswerTypedSql()
 {
     return QStringLiteral("trim(a.typed, ' 　') <> ''");
@@ -36,7 +34,7 @@ QStringList SkillSummaryFill(const QString& condition)
                                   " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY pupil, kind,"
                                   " form ORDER BY at DESC, handin_id DESC, slot DESC) AS latest"
                                   " FROM answered) WHERE latest <= %1")
-                       .arg(kMasteryWindow),
+                       .arg(kSkillRecentKept),
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/Mastery.h"
+
 #include <QStringList>
 
 // The history database's layout, one version after another. A database records its
@@ -16,8 +18,12 @@
 // 5: questions indexed by kind and form (a skill's questions), and the questions whose
 //    last miss left every box empty out of the book (an empty box is no mistake).
 // 6: each pupil's answers summed by kind and form (skill_summary) with the latest
-//    kMasteryWindow of them (skill_recent), so mastery is read without every answer.
+//    kSkillRecentKept of them (skill_recent), so mastery is read without every answer.
 constexpr int kHistorySchemaVersion = 6;
+
+// The latest answers skill_recent keeps of a kind and form: the mastery window even
+// after the paper holding the latest of them is deleted, without counting again.
+constexpr int kSkillRecentKept = kMasteryWindow + kQuestionsPerPaper;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

@@ -955,15 +955,24 @@ bool HistoryStore::UpdateSkillSummary(const HandIn& handIn, qint64 handInId)
     QSqlQuery sum(db);
     sum.prepare(QStringLiteral(
         "INSERT INTO skill_summary(pupil, kind, form, answered, right, last_seen, last_wrong)"
-        " VALUES(:pupil, :kind, :form, 1, :right, :at, :wrong_at)"
+        " VALUES(:pupil, :kind, :form, 1, :right, MAX(0, :at),"
+        "  CASE WHEN :right THEN 0 ELSE MAX(0, :at) END)"
         " ON CONFLICT(pupil, kind, form) DO UPDATE SET answered = answered + 1,"
         " right = right + excluded.right, last_seen = MAX(last_seen, excluded.last_seen),"
         " last_wrong = MAX(last_wrong, excluded.last_wrong)"));
+    // Kept when among the latest, or while every answer is: the rows kept stay the
+    // latest there are.
     QSqlQuery recent(db);
-    recent.prepare(
-        QStringLiteral("INSERT INTO skill_recent(pupil, kind, form, at, handin_id, slot, right)"
-                       " VALUES(:pupil, :kind, :form, :at, :handin, :slot, :right)"));
-    const qint64 at = std::max<qint64>(0, Millis(handIn.when));
+    recent.prepare(QStringLiteral(
+        "INSERT INTO skill_recent(pupil, kind, form, at, handin_id, slot, right)"
+        " SELECT :pupil, :kind, :form, :at, :handin, :slot, :right"
+        " WHERE (SELECT COUNT(*) FROM skill_recent WHERE pupil = :pupil AND kind = :kind"
+        "  AND form = :form) >= COALESCE((SELECT answered FROM skill_summary"
+        "  WHERE pupil = :pupil AND kind = :kind AND form = :form), 0)"
+        " OR (:at, :handin, :slot) > (SELECT at, handin_id, slot FROM skill_recent"
+        "  WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        "  ORDER BY at, handin_id, slot LIMIT 1)"));
+    const qint64 at = Millis(handIn.when);
     std::set<std::pair<int, int>> groups;
     for (int i = 0; i < kQuestionsPerPaper; ++i) {
         if (QuestionUnanswered(handIn, i))
@@ -981,15 +990,13 @@ bool HistoryStore::UpdateSkillSummary(const HandIn& handIn, qint64 handInId)
             q->bindValue(QStringLiteral(":right"), right ? 1 : 0);
             q->bindValue(QStringLiteral(":at"), at);
         }
-        sum.bindValue(QStringLiteral(":wrong_at"), right ? 0 : at);
         recent.bindValue(QStringLiteral(":handin"), handInId);
         recent.bindValue(QStringLiteral(":slot"), i);
-        if (!Run(sum) || !Run(recent))
+        if (!Run(recent) || !Run(sum))
             return false;
         groups.emplace(kind, question.form);
     }
-    // Only the latest of each kept: a hand-in dated before them (written late, or by
-    // another copy of the program) leaves them as they were.
+    // Only the latest of each kept.
     QSqlQuery prune(db);
     prune.prepare(QStringLiteral(
         "DELETE FROM skill_recent WHERE pupil = :pupil AND kind = :kind AND form = :form"
@@ -1000,7 +1007,7 @@ bool HistoryStore::UpdateSkillSummary(const HandIn& handIn, qint64 handInId)
         prune.bindValue(QStringLiteral(":pupil"), handIn.pupil);
         prune.bindValue(QStringLiteral(":kind"), kind);
         prune.bindValue(QStringLiteral(":form"), form);
-        prune.bindValue(QStringLiteral(":window"), kMasteryWindow);
+        prune.bindValue(QStringLiteral(":window"), kSkillRecentKept);
         if (!Run(prune))
             return false;
     }
@@ -1032,15 +1039,27 @@ bool HistoryStore::RemoveFromSkillSummary(qint64 paperId)
         groups.push_back({given.value(0).toString(), given.value(1).toInt(), given.value(2).toInt(),
                           given.value(3).toLongLong(), given.value(4).toInt(),
                           given.value(5).toInt(), given.value(6).toLongLong()});
+    // Its answers leave the latest kept and the sums. The latest wrong one before it is
+    // among the latest kept, or the only wrong ones were its (-1: not known).
     QSqlQuery out(db);
     out.prepare(QStringLiteral("DELETE FROM skill_recent WHERE pupil = :pupil AND kind = :kind"
                                " AND form = :form AND handin_id = :handin"));
-    // The sums lose its answers, unless it gave the latest wrong one.
     QSqlQuery less(db);
     less.prepare(QStringLiteral(
-        "UPDATE skill_summary SET answered = answered - :answered, right = right - :right"
-        " WHERE pupil = :pupil AND kind = :kind AND form = :form"
-        " AND (:wrong_at = 0 OR last_wrong > :wrong_at)"));
+        "UPDATE skill_summary SET answered = answered - :answered, right = right - :right,"
+        " last_seen = MAX(0, COALESCE((SELECT MAX(r.at) FROM skill_recent r"
+        "  WHERE r.pupil = :pupil AND r.kind = :kind AND r.form = :form), 0)),"
+        " last_wrong = CASE WHEN :wrong_at = 0 OR last_wrong > :wrong_at THEN last_wrong"
+        "  WHEN answered - :answered = right - :right THEN 0"
+        "  ELSE COALESCE(MAX(0, (SELECT MAX(r.at) FROM skill_recent r WHERE r.pupil = :pupil"
+        "   AND r.kind = :kind AND r.form = :form AND NOT r.right)), -1) END"
+        " WHERE pupil = :pupil AND kind = :kind AND form = :form"));
+    // Too few latest answers left for the window, or the latest wrong one unknown.
+    QSqlQuery lost(db);
+    lost.prepare(QStringLiteral(
+        "SELECT 1 FROM skill_summary WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        " AND (last_wrong < 0 OR (SELECT COUNT(*) FROM skill_recent r WHERE r.pupil = :pupil"
+        "  AND r.kind = :kind AND r.form = :form) < MIN(answered, :window))"));
     const auto bindGroup = [](QSqlQuery& q, const Given& group) {
         q.bindValue(QStringLiteral(":pupil"), group.pupil);
         q.bindValue(QStringLiteral(":kind"), group.kind);
@@ -1049,19 +1068,19 @@ bool HistoryStore::RemoveFromSkillSummary(qint64 paperId)
     for (const Given& group : groups) {
         bindGroup(out, group);
         out.bindValue(QStringLiteral(":handin"), group.handInId);
-        if (!Run(out))
+        bindGroup(less, group);
+        less.bindValue(QStringLiteral(":answered"), group.answered);
+        less.bindValue(QStringLiteral(":right"), group.right);
+        less.bindValue(QStringLiteral(":wrong_at"), group.wrongAt);
+        bindGroup(lost, group);
+        lost.bindValue(QStringLiteral(":window"), kMasteryWindow);
+        if (!Run(out) || !Run(less) || !Run(lost))
             return false;
-        if (out.numRowsAffected() == 0) {
-            bindGroup(less, group);
-            less.bindValue(QStringLiteral(":answered"), group.answered);
-            less.bindValue(QStringLiteral(":right"), group.right);
-            less.bindValue(QStringLiteral(":wrong_at"), group.wrongAt);
-            if (!Run(less))
-                return false;
-            if (less.numRowsAffected() == 1)
-                continue;
-        }
-        // Among the latest answers, or the latest wrong one: counted again without it.
+        const bool recount = lost.next();
+        lost.finish();
+        if (!recount)
+            continue;
+        // Counted again from the answers, without the paper's.
         const QString condition =
             QStringLiteral("pupil = :pupil AND kind = :kind AND form = :form");
         QStringList statements{QStringLiteral("DELETE FROM skill_summary WHERE ") + condition,

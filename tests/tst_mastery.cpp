@@ -308,8 +308,9 @@ private Q_SLOTS:
     }
 
     // The sums kept at each change give what every answer gives, step by step through a
-    // script: "hN@D" paper N handed in on day D, "cN" its correction, "xN" its record
-    // deleted, "oN@D" paper N of another pupil, "e" the pupil's history emptied.
+    // script: "hN@D" paper N handed in on day D, "sN@D" a paper of one skill (two wrong
+    // near its end when N is odd), "cN" its correction, "xN" its record deleted, "oN@D"
+    // paper N of another pupil, "e" the pupil's history emptied.
     void keptMasteryIsEveryAnswersMastery_data()
     {
         QTest::addColumn<QString>("script");
@@ -321,6 +322,12 @@ private Q_SLOTS:
         QTest::newRow("an old record deleted") << "h1@1 h3@2 h5@3 h7@4 h9@5 h11@6 h13@7 x1 x3";
         QTest::newRow("every record deleted") << "h1@1 h2@2 c2 h3@3 x2 x1 x3 h4@4";
         QTest::newRow("an emptied history, another pupil's kept") << "h1@1 o2@1 h3@2 e o4@3 h5@4";
+        QTest::newRow("papers of the latest answers deleted") << "s1@1 s2@2 s3@3 x3 x2 x1";
+        QTest::newRow("a late hand-in while few latest are kept") << "s1@1 s2@2 s4@3 x4 s10@1 x2";
+        QTest::newRow("the latest wrong deleted, the one before among the latest")
+            << "s4@1 s1@2 s3@3 x3";
+        QTest::newRow("the latest wrong deleted, the one before long ago")
+            << "s3@1 s1@2 s2@3 s4@4 x1";
     }
     void keptMasteryIsEveryAnswersMastery()
     {
@@ -341,9 +348,14 @@ private Q_SLOTS:
             const int n = parts[0].toInt();
             switch (step[0].toLatin1()) {
             case 'h':
+            case 's':
             case 'o': {
-                HandIn h = ScriptHandIn(n, Day(parts[1].toInt(), 8 + n % 10),
-                                        step[0] == u'h' ? pupil : other);
+                const QDateTime when = Day(parts[1].toInt(), 8 + n % 10);
+                const HandIn h =
+                    step[0] == u's'
+                        ? MadeHandIn(OneSkillPaper(SkillIndexOf(ExamType::Weight, 1), unsigned(n)),
+                                     n % 2 ? std::set<int>{16, 18} : std::set<int>{}, when)
+                        : ScriptHandIn(n, when, step[0] == u'h' ? pupil : other);
                 qint64 id = 0;
                 QVERIFY2(store.Record(h, &id), qPrintable(step));
                 papers[n] = {h, id, 1};

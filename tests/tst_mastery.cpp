@@ -67,6 +67,15 @@ QString MasteryDifference(const std::vector<SkillMastery>& kept,
     return {};
 }
 
+// The book's questions as "智能练习" is given them.
+std::vector<Question> AdaptiveBook(HistoryStore& store, const QString& pupil)
+{
+    std::vector<Question> book;
+    for (const BookEntry& entry : store.Book(pupil, 2 * kQuestionsPerPaper))
+        book.push_back(entry.question);
+    return book;
+}
+
 QStringList AdaptiveTexts(const std::vector<SkillMastery>& mastery,
                           const std::vector<Question>& book, unsigned seed)
 {
@@ -384,9 +393,7 @@ private Q_SLOTS:
             }
         }
         // The paper dealt for the pupil is the one every answer would deal.
-        std::vector<Question> book;
-        for (const BookEntry& entry : store.Book(pupil, 2 * kQuestionsPerPaper))
-            book.push_back(entry.question);
+        const std::vector<Question> book = AdaptiveBook(store, pupil);
         for (unsigned seed : {1u, 29u, 4242u})
             QCOMPARE(AdaptiveTexts(store.Mastery(pupil), book, seed),
                      AdaptiveTexts(ComputeMastery(store.SkillAnswers(pupil)), book, seed));
@@ -409,9 +416,7 @@ private Q_SLOTS:
                 QVERIFY(store.Record(ScriptHandIn(n, Day(n % 4 + 1, 8 + n), pupil), &id));
             QVERIFY(store.Record(ScriptHandIn(10, Day(2), QStringLiteral("小红")), &id));
             before = ComputeMastery(store.SkillAnswers(pupil));
-            std::vector<Question> book;
-            for (const BookEntry& entry : store.Book(pupil, 2 * kQuestionsPerPaper))
-                book.push_back(entry.question);
+            const std::vector<Question> book = AdaptiveBook(store, pupil);
             paperBefore = AdaptiveTexts(before, book, 7);
         }
         {
@@ -434,9 +439,7 @@ private Q_SLOTS:
                             [](const SkillMastery& row) { return row.answered > 4; }));
         const QString difference = MasteryDifference(store.Mastery(pupil), before);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        std::vector<Question> book;
-        for (const BookEntry& entry : store.Book(pupil, 2 * kQuestionsPerPaper))
-            book.push_back(entry.question);
+        const std::vector<Question> book = AdaptiveBook(store, pupil);
         QCOMPARE(AdaptiveTexts(store.Mastery(pupil), book, 7), paperBefore);
     }
 

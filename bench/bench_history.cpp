@@ -1,7 +1,7 @@
 // What keeping a hand-in in the history costs against the size of the mistake book, and
 // what opening the history window over a hundred thousand papers costs, to its first
-// paint, in time and memory; the window's "掌握情况" over 10,000 papers and a
-// "智能练习" paper dealt over them.
+// paint, in time and memory; the window's "掌握情况" over 10,000 papers, a "智能练习"
+// paper dealt over them and one of them deleted.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_history --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true
 
@@ -9,6 +9,7 @@
 #include "dialogs/MasteryView.h"
 #include "history/AdaptivePaper.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistorySchema.h"
 #include "history/HistoryStore.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
@@ -173,6 +174,8 @@ QString TenThousandPapers()
                          " FROM questions WHERE (paper_id + slot) % 7 = 0 AND paper_id > 9800"),
           QStringLiteral("INSERT INTO book_counts(pupil, size) SELECT pupil, count(*) FROM"
                          " mistakes WHERE in_book GROUP BY pupil")});
+    // The sums the hand-ins would have kept, made as an upgrade makes them.
+    Fill(path, SkillSummaryFill(QString()));
     return path;
 }
 
@@ -188,6 +191,10 @@ void BM_OpenMasteryTab10k(benchmark::State& state)
         window.grab();
         benchmark::DoNotOptimize(window.masteryView()->mastery().size());
     }
+    int answered = 0;
+    for (const SkillMastery& row : store.Mastery(kPupil))
+        answered += row.answered;
+    state.counters["answers"] = answered; // all 200,000 of them summed
 }
 BENCHMARK(BM_OpenMasteryTab10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -205,6 +212,23 @@ void BM_DealAdaptive10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DealAdaptive10k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One record deleted from the same history, the latest first: the sums of every kind
+// and form it answered are counted again. On a copy, so the other cases keep theirs.
+void BM_DeleteLatestRecord10k(benchmark::State& state)
+{
+    const QString path = g_dir->filePath(QStringLiteral("delete.sqlite"));
+    QFile::remove(path);
+    QFile::copy(TenThousandPapers(), path);
+    HistoryStore store;
+    store.Open(path);
+    qint64 paperId = 10000;
+    for (auto _ : state) {
+        if (!store.DeletePaper(paperId--))
+            state.SkipWithError("not deleted");
+    }
+}
+BENCHMARK(BM_DeleteLatestRecord10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One of several programs writing to one history at once (run as --writer PATH COUNT
 // SEED): prints the hand-ins that had to wait, the boxes shown and what was left

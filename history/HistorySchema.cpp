@@ -1,5 +1,43 @@
 #include "history/HistorySchema.h"
 
+QString AnswerTypedSql()
+{
+    return QStringLiteral("trim(a.typed, ' 　') <> ''");
+}
+
+QString AnsweredQuestionsSql(const QString& condition)
+{
+    // A correction is answered with the key in view: first hand-ins only. A question is
+    // right when every box of it was.
+    return QStringLiteral(
+               "WITH answered AS (SELECT p.pupil, q.kind, q.form, h.at, h.id AS handin_id,"
+               " q.slot, MIN(a.right) AS right FROM papers p"
+               " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+               " JOIN questions q ON q.paper_id = p.id"
+               " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot") +
+           (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+           QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(") + AnswerTypedSql() +
+           QStringLiteral(")) ");
+}
+
+QStringList SkillSummaryFill(const QString& condition)
+{
+    const QString answered = AnsweredQuestionsSql(condition);
+    return {
+        answered + QStringLiteral("INSERT INTO skill_summary(pupil, kind, form, answered, right,"
+                                  " last_seen, last_wrong) SELECT pupil, kind, form, COUNT(*),"
+                                  " SUM(right), MAX(0, MAX(at)),"
+                                  " MAX(0, MAX(CASE WHEN right THEN 0 ELSE at END))"
+                                  " FROM answered GROUP BY pupil, kind, form"),
+        answered + QStringLiteral("INSERT INTO skill_recent(pupil, kind, form, at, handin_id, slot,"
+                                  " right) SELECT pupil, kind, form, at, handin_id, slot, right"
+                                  " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY pupil, kind,"
+                                  " form ORDER BY at DESC, handin_id DESC, slot DESC) AS latest"
+                                  " FROM answered) WHERE latest <= %1")
+                       .arg(kSkillRecentKept),
+    };
+}
+
 QStringList HistoryMigrationStep(int toVersion)
 {
     switch (toVersion) {
@@ -124,6 +162,33 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral("UPDATE book_counts SET size = (SELECT COUNT(*) FROM mistakes m"
                            " WHERE m.pupil = book_counts.pupil AND m.in_book)"),
         };
+    case 6: {
+        // Kept by kind and form, whose keys never change, rather than by skill, whose
+        // numbering follows the forms' table. A later window needs these rebuilt.
+        QStringList statements{
+            QStringLiteral("CREATE TABLE skill_summary("
+                           " pupil TEXT NOT NULL,"
+                           " kind INTEGER NOT NULL,"
+                           " form INTEGER NOT NULL,"
+                           " answered INTEGER NOT NULL,"
+                           " right INTEGER NOT NULL,"
+                           " last_seen INTEGER NOT NULL,"  // ms; 0: never
+                           " last_wrong INTEGER NOT NULL," // ms; 0: never wrong
+                           " PRIMARY KEY(pupil, kind, form)) WITHOUT ROWID"),
+            // The latest answers of each kind and form, in the order the history has
+            // them (time, then hand-in, then place on the paper).
+            QStringLiteral("CREATE TABLE skill_recent("
+                           " pupil TEXT NOT NULL,"
+                           " kind INTEGER NOT NULL,"
+                           " form INTEGER NOT NULL,"
+                           " at INTEGER NOT NULL,"
+                           " handin_id INTEGER NOT NULL,"
+                           " slot INTEGER NOT NULL,"
+                           " right INTEGER NOT NULL,"
+                           " PRIMARY KEY(pupil, kind, form, at, handin_id, slot)) WITHOUT ROWID"),
+        };
+        return statements + SkillSummaryFill(QString());
+    }
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/Mastery.h"
+
 #include <QStringList>
 
 // The history database's layout, one version after another. A database records its
@@ -15,7 +17,26 @@
 //    kept in book_counts.
 // 5: questions indexed by kind and form (a skill's questions), and the questions whose
 //    last miss left every box empty out of the book (an empty box is no mistake).
-constexpr int kHistorySchemaVersion = 5;
+// 6: each pupil's answers summed by kind and form (skill_summary) with the latest
+//    kSkillRecentKept of them (skill_recent), so mastery is read without every answer.
+constexpr int kHistorySchemaVersion = 6;
+
+// The latest answers skill_recent keeps of a kind and form: the mastery window even
+// after the paper holding the latest of them is deleted, without counting again.
+constexpr int kSkillRecentKept = kMasteryWindow + kQuestionsPerPaper;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);
+
+// SQL true when the box of answers `a` holds something typed: blanks, the ideographic
+// space too, are no answer.
+QString AnswerTypedSql();
+
+// "WITH answered AS (...) ": every answered question of the first hand-ins of the
+// papers `condition` picks (on papers p and questions q, with bound values; empty: every
+// paper), as pupil, kind, form, at, handin_id, slot and right, for a statement to follow.
+QString AnsweredQuestionsSql(const QString& condition);
+
+// The statements that fill skill_summary and skill_recent from the papers `condition`
+// picks, as above. The rows they replace must be gone first.
+QStringList SkillSummaryFill(const QString& condition);

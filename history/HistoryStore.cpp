@@ -506,7 +506,7 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
                 return Rollback();
         }
     }
-    if (first && !UpdateBook(handIn, *paperId))
+    if (first && (!UpdateSkillSummary(handIn, handInId) || !UpdateBook(handIn, *paperId)))
         return Rollback();
     return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
 }
@@ -774,7 +774,8 @@ bool HistoryStore::DeletePupil(const QString& pupil)
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     for (const QString& table : {QStringLiteral("papers"), QStringLiteral("mistakes"),
-                                 QStringLiteral("book_sizes"), QStringLiteral("book_counts")}) {
+                                 QStringLiteral("book_sizes"), QStringLiteral("book_counts"),
+                                 QStringLiteral("skill_summary"), QStringLiteral("skill_recent")}) {
         QSqlQuery q(db);
         // The table's name is one of ours; the pupil is bound.
         q.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE pupil = :pupil"));
@@ -787,13 +788,17 @@ bool HistoryStore::DeletePupil(const QString& pupil)
 
 bool HistoryStore::DeletePaper(qint64 paperId)
 {
-    if (!m_open)
+    if (!m_open || !Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
+    if (!RemoveFromSkillSummary(paperId))
+        return Rollback();
     // Its questions, hand-ins and answers go with it (foreign keys, on delete cascade).
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("DELETE FROM papers WHERE id = :id"));
     q.bindValue(QStringLiteral(":id"), paperId);
-    return Run(q);
+    if (!Run(q))
+        return Rollback();
+    return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
 }
 
 std::vector<BookEntry> HistoryStore::Book(const QString& pupil, int limit)
@@ -871,12 +876,12 @@ std::vector<SkillAnswer> HistoryStore::SkillAnswers(const QString& pupil)
         return answers;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT q.kind, q.form, h.at, MIN(a.right) FROM papers p"
-        " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
-        " JOIN questions q ON q.paper_id = p.id"
-        " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
-        " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"));
+    q.prepare(QStringLiteral("SELECT q.kind, q.form, h.at, MIN(a.right) FROM papers p"
+                             " JOIN handins h ON h.paper_id = p.id AND h.number = 1"
+                             " JOIN questions q ON q.paper_id = p.id"
+                             " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
+                             " WHERE p.pupil = :pupil GROUP BY h.id, q.slot HAVING MAX(") +
+              AnswerTypedSql() + QStringLiteral(")"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     if (!Run(q))
         return answers;
@@ -894,7 +899,205 @@ std::vector<SkillAnswer> HistoryStore::SkillAnswers(const QString& pupil)
 
 std::vector<SkillMastery> HistoryStore::Mastery(const QString& pupil)
 {
-    return ComputeMastery(SkillAnswers(pupil));
+    std::vector<SkillMastery> mastery;
+    if (!ReadMastery(pupil, &mastery))
+        mastery = ComputeMastery({});
+    return mastery;
+}
+
+bool HistoryStore::ReadMastery(const QString& pupil, std::vector<SkillMastery>* mastery)
+{
+    if (!m_open)
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Each skill's latest answers, in the history's order, give its state (a skill of
+    // several forms takes the latest of all of them).
+    QSqlQuery recent(db);
+    recent.setForwardOnly(true);
+    recent.prepare(QStringLiteral("SELECT kind, form, at, right FROM skill_recent"
+                                  " WHERE pupil = :pupil ORDER BY at, handin_id, slot"));
+    recent.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(recent))
+        return false;
+    std::vector<SkillAnswer> latest;
+    while (recent.next()) {
+        const int skill = StoredSkill(recent, 0);
+        if (skill >= 0)
+            latest.push_back({skill, recent.value(2).toLongLong(), recent.value(3).toInt() != 0});
+    }
+    *mastery = ComputeMastery(latest);
+    // The counts and dates from the sums of every answer.
+    for (SkillMastery& row : *mastery)
+        row.answered = row.right = 0;
+    QSqlQuery sums(db);
+    sums.setForwardOnly(true);
+    sums.prepare(QStringLiteral("SELECT kind, form, answered, right, last_seen, last_wrong"
+                                " FROM skill_summary WHERE pupil = :pupil"));
+    sums.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(sums))
+        return false;
+    while (sums.next()) {
+        const int skill = StoredSkill(sums, 0);
+        if (skill < 0)
+            continue;
+        SkillMastery& row = (*mastery)[static_cast<std::size_t>(skill)];
+        row.answered += sums.value(2).toInt();
+        row.right += sums.value(3).toInt();
+        row.lastSeen = std::max(row.lastSeen, sums.value(4).toLongLong());
+        row.lastWrong = std::max(row.lastWrong, sums.value(5).toLongLong());
+    }
+    return true;
+}
+
+bool HistoryStore::UpdateSkillSummary(const HandIn& handIn, qint64 handInId)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery sum(db);
+    sum.prepare(QStringLiteral(
+        "INSERT INTO skill_summary(pupil, kind, form, answered, right, last_seen, last_wrong)"
+        " VALUES(:pupil, :kind, :form, 1, :right, MAX(0, :at),"
+        "  CASE WHEN :right THEN 0 ELSE MAX(0, :at) END)"
+        " ON CONFLICT(pupil, kind, form) DO UPDATE SET answered = answered + 1,"
+        " right = right + excluded.right, last_seen = MAX(last_seen, excluded.last_seen),"
+        " last_wrong = MAX(last_wrong, excluded.last_wrong)"));
+    // Kept when among the latest, or while every answer is: the rows kept stay the
+    // latest there are.
+    QSqlQuery recent(db);
+    recent.prepare(QStringLiteral(
+        "INSERT INTO skill_recent(pupil, kind, form, at, handin_id, slot, right)"
+        " SELECT :pupil, :kind, :form, :at, :handin, :slot, :right"
+        " WHERE (SELECT COUNT(*) FROM skill_recent WHERE pupil = :pupil AND kind = :kind"
+        "  AND form = :form) >= COALESCE((SELECT answered FROM skill_summary"
+        "  WHERE pupil = :pupil AND kind = :kind AND form = :form), 0)"
+        " OR (:at, :handin, :slot) > (SELECT at, handin_id, slot FROM skill_recent"
+        "  WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        "  ORDER BY at, handin_id, slot LIMIT 1)"));
+    const qint64 at = Millis(handIn.when);
+    std::set<std::pair<int, int>> groups;
+    for (int i = 0; i < kQuestionsPerPaper; ++i) {
+        if (QuestionUnanswered(handIn, i))
+            continue;
+        const auto slot = static_cast<std::size_t>(i);
+        const Question& question = handIn.paper.questions[slot];
+        const auto& boxes = handIn.marking.boxRight[slot];
+        const bool right = std::all_of(boxes.begin(), boxes.begin() + question.boxCount,
+                                       [](bool box) { return box; });
+        const int kind = KindOf(question.type).storageKey;
+        for (QSqlQuery* q : {&sum, &recent}) {
+            q->bindValue(QStringLiteral(":pupil"), handIn.pupil);
+            q->bindValue(QStringLiteral(":kind"), kind);
+            q->bindValue(QStringLiteral(":form"), question.form);
+            q->bindValue(QStringLiteral(":right"), right ? 1 : 0);
+            q->bindValue(QStringLiteral(":at"), at);
+        }
+        recent.bindValue(QStringLiteral(":handin"), handInId);
+        recent.bindValue(QStringLiteral(":slot"), i);
+        if (!Run(recent) || !Run(sum))
+            return false;
+        groups.emplace(kind, question.form);
+    }
+    // Only the latest of each kept.
+    QSqlQuery prune(db);
+    prune.prepare(QStringLiteral(
+        "DELETE FROM skill_recent WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        " AND (at, handin_id, slot) NOT IN (SELECT at, handin_id, slot FROM skill_recent"
+        "  WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        "  ORDER BY at DESC, handin_id DESC, slot DESC LIMIT :window)"));
+    for (const auto& [kind, form] : groups) {
+        prune.bindValue(QStringLiteral(":pupil"), handIn.pupil);
+        prune.bindValue(QStringLiteral(":kind"), kind);
+        prune.bindValue(QStringLiteral(":form"), form);
+        prune.bindValue(QStringLiteral(":window"), kSkillRecentKept);
+        if (!Run(prune))
+            return false;
+    }
+    return true;
+}
+
+bool HistoryStore::RemoveFromSkillSummary(qint64 paperId)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // What the paper's first hand-in gave each kind and form.
+    QSqlQuery given(db);
+    given.prepare(AnsweredQuestionsSql(QStringLiteral("p.id = :id")) +
+                  QStringLiteral("SELECT pupil, kind, form, handin_id, COUNT(*), SUM(right),"
+                                 " MAX(CASE WHEN right THEN 0 ELSE at END) FROM answered"
+                                 " GROUP BY kind, form"));
+    given.bindValue(QStringLiteral(":id"), paperId);
+    if (!Run(given))
+        return false;
+    struct Given
+    {
+        QString pupil;
+        int kind, form;
+        qint64 handInId;
+        int answered, right;
+        qint64 wrongAt;
+    };
+    std::vector<Given> groups;
+    while (given.next())
+        groups.push_back({given.value(0).toString(), given.value(1).toInt(), given.value(2).toInt(),
+                          given.value(3).toLongLong(), given.value(4).toInt(),
+                          given.value(5).toInt(), given.value(6).toLongLong()});
+    // Its answers leave the latest kept and the sums. The latest wrong one before it is
+    // among the latest kept, or the only wrong ones were its (-1: not known).
+    QSqlQuery out(db);
+    out.prepare(QStringLiteral("DELETE FROM skill_recent WHERE pupil = :pupil AND kind = :kind"
+                               " AND form = :form AND handin_id = :handin"));
+    QSqlQuery less(db);
+    less.prepare(QStringLiteral(
+        "UPDATE skill_summary SET answered = answered - :answered, right = right - :right,"
+        " last_seen = MAX(0, COALESCE((SELECT MAX(r.at) FROM skill_recent r"
+        "  WHERE r.pupil = :pupil AND r.kind = :kind AND r.form = :form), 0)),"
+        " last_wrong = CASE WHEN :wrong_at = 0 OR last_wrong > :wrong_at THEN last_wrong"
+        "  WHEN answered - :answered = right - :right THEN 0"
+        "  ELSE COALESCE(MAX(0, (SELECT MAX(r.at) FROM skill_recent r WHERE r.pupil = :pupil"
+        "   AND r.kind = :kind AND r.form = :form AND NOT r.right)), -1) END"
+        " WHERE pupil = :pupil AND kind = :kind AND form = :form"));
+    // Too few latest answers left for the window, or the latest wrong one unknown.
+    QSqlQuery lost(db);
+    lost.prepare(QStringLiteral(
+        "SELECT 1 FROM skill_summary WHERE pupil = :pupil AND kind = :kind AND form = :form"
+        " AND (last_wrong < 0 OR (SELECT COUNT(*) FROM skill_recent r WHERE r.pupil = :pupil"
+        "  AND r.kind = :kind AND r.form = :form) < MIN(answered, :window))"));
+    const auto bindGroup = [](QSqlQuery& q, const Given& group) {
+        q.bindValue(QStringLiteral(":pupil"), group.pupil);
+        q.bindValue(QStringLiteral(":kind"), group.kind);
+        q.bindValue(QStringLiteral(":form"), group.form);
+    };
+    for (const Given& group : groups) {
+        bindGroup(out, group);
+        out.bindValue(QStringLiteral(":handin"), group.handInId);
+        bindGroup(less, group);
+        less.bindValue(QStringLiteral(":answered"), group.answered);
+        less.bindValue(QStringLiteral(":right"), group.right);
+        less.bindValue(QStringLiteral(":wrong_at"), group.wrongAt);
+        bindGroup(lost, group);
+        lost.bindValue(QStringLiteral(":window"), kMasteryWindow);
+        if (!Run(out) || !Run(less) || !Run(lost))
+            return false;
+        const bool recount = lost.next();
+        lost.finish();
+        if (!recount)
+            continue;
+        // Counted again from the answers, without the paper's.
+        const QString condition =
+            QStringLiteral("pupil = :pupil AND kind = :kind AND form = :form");
+        QStringList statements{QStringLiteral("DELETE FROM skill_summary WHERE ") + condition,
+                               QStringLiteral("DELETE FROM skill_recent WHERE ") + condition};
+        statements += SkillSummaryFill(QStringLiteral(
+            "p.pupil = :pupil AND q.kind = :kind AND q.form = :form AND p.id <> :id"));
+        for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            q.prepare(statement);
+            bindGroup(q, group);
+            if (statement.contains(QStringLiteral(":id")))
+                q.bindValue(QStringLiteral(":id"), paperId);
+            if (!Run(q))
+                return false;
+        }
+    }
+    return true;
 }
 
 std::vector<SkillQuestion> HistoryStore::RecentSkillQuestions(const QString& pupil, int skill,
@@ -919,9 +1122,9 @@ bool HistoryStore::QuerySkillQuestions(const QString& pupil, int skill, int limi
                              " JOIN questions q ON q.paper_id = p.id"
                              " JOIN answers a ON a.handin_id = h.id AND a.slot = q.slot"
                              " WHERE p.pupil = :pupil AND ") +
-              SkillFormsCondition(skill) +
-              QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(trim(a.typed) <> '')"
-                             " ORDER BY h.at DESC, h.id DESC, q.slot DESC LIMIT :limit"));
+              SkillFormsCondition(skill) + QStringLiteral(" GROUP BY h.id, q.slot HAVING MAX(") +
+              AnswerTypedSql() +
+              QStringLiteral(") ORDER BY h.at DESC, h.id DESC, q.slot DESC LIMIT :limit"));
     q.bindValue(QStringLiteral(":pupil"), pupil);
     q.bindValue(QStringLiteral(":limit"), limit);
     if (!Run(q))
@@ -939,15 +1142,12 @@ bool HistoryStore::RetireMasteredSkills(const HandIn& handIn, int* change)
     for (int i = 0; i < kQuestionsPerPaper; ++i)
         if (!handIn.marking.questionWrong[static_cast<std::size_t>(i)])
             skills.insert(SkillIndexOf(handIn.paper.questions[static_cast<std::size_t>(i)]));
+    std::vector<SkillMastery> mastery;
+    if (!ReadMastery(handIn.pupil, &mastery))
+        return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     for (int skill : skills) {
-        std::vector<SkillQuestion> recent;
-        if (!QuerySkillQuestions(handIn.pupil, skill, kMasteryWindow, &recent))
-            return false;
-        bool answers[kMasteryWindow] = {};
-        for (std::size_t k = 0; k < recent.size(); ++k)
-            answers[recent.size() - 1 - k] = recent[k].right; // oldest first
-        if (JudgeMastery(std::span<const bool>(answers, recent.size())) != MasteryState::Mastered)
+        if (mastery[static_cast<std::size_t>(skill)].state != MasteryState::Mastered)
             continue;
         // Missed before the skill was mastered: practised enough. The condition is made
         // of our own numbers.

@@ -176,7 +176,8 @@ public:
     std::vector<BookSize> BookSizes(const QString& pupil);
 
     // Every answered question of the pupil's first hand-ins, by skill, in time order
-    // (an empty question is no answer), and the mastery of every skill they give.
+    // (an empty question is no answer), and the mastery of every skill they give, read
+    // from the sums kept at each hand-in.
     std::vector<SkillAnswer> SkillAnswers(const QString& pupil);
     std::vector<SkillMastery> Mastery(const QString& pupil);
     // The skill's latest answered questions, the latest first.
@@ -201,6 +202,11 @@ private:
     bool SetAside();
     bool WriteHandIn(const HandIn& handIn, qint64* paperId);
     bool UpdateBook(const HandIn& handIn, qint64 paperId);
+    // Adds a first hand-in's answers to skill_summary and skill_recent.
+    bool UpdateSkillSummary(const HandIn& handIn, qint64 handInId);
+    // Takes a paper about to be removed out of them.
+    bool RemoveFromSkillSummary(qint64 paperId);
+    bool ReadMastery(const QString& pupil, std::vector<SkillMastery>* mastery);
     // Takes out of the book the questions of a skill this hand-in made mastered.
     bool RetireMasteredSkills(const HandIn& handIn, int* change);
     bool QuerySkillQuestions(const QString& pupil, int skill, int limit,

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 namespace {
 // A hand-in of the paper with the questions of `blank` left empty in every box (a
 // timed-out paper leaves them so) and those of `wrong` answered wrongly.
@@ -20,6 +22,68 @@ HandIn WithBlanks(const Paper& paper, const std::set<int>& wrong, const std::set
         h.typed[std::size_t(slot)].fill(QStringLiteral(""));
     h.marking = MarkPaper(paper, h.typed);
     return h;
+}
+
+// Paper n of a scripted history: weight and area questions by turns (few forms, so
+// skills recur across papers), with two wrong, one only blanks typed (the ideographic
+// space is no answer) and the last eight left empty.
+HandIn ScriptHandIn(int n, const QDateTime& when, const QString& pupil)
+{
+    const Paper paper = SeededPaper(n % 2 ? ExamType::Weight : ExamType::Area, unsigned(n));
+    std::set<int> answered;
+    for (int slot = 0; slot < 12; ++slot)
+        answered.insert(slot);
+    HandIn h = AnsweredOnly(MadeHandIn(paper, {n % 3, 4 + n % 5}, when, 1, pupil), answered);
+    h.typed[11].fill(QStringLiteral("　"));
+    h.marking = MarkPaper(paper, h.typed);
+    return h;
+}
+
+// Every field of every skill's row, for a message that names the skill.
+QString MasteryDifference(const std::vector<SkillMastery>& kept,
+                          const std::vector<SkillMastery>& counted)
+{
+    if (kept.size() != counted.size())
+        return QStringLiteral("%1 rows, not %2").arg(kept.size()).arg(counted.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const SkillMastery& a = kept[i];
+        const SkillMastery& b = counted[i];
+        if (a.skill != b.skill || a.state != b.state || a.answered != b.answered ||
+            a.right != b.right || a.lastSeen != b.lastSeen || a.lastWrong != b.lastWrong)
+            return QStringLiteral("%1: kept %2 %3/%4 seen %5 wrong %6, counted %7 %8/%9 seen %10"
+                                  " wrong %11")
+                .arg(SkillList()[i].name)
+                .arg(int(a.state))
+                .arg(a.right)
+                .arg(a.answered)
+                .arg(a.lastSeen)
+                .arg(a.lastWrong)
+                .arg(int(b.state))
+                .arg(b.right)
+                .arg(b.answered)
+                .arg(b.lastSeen)
+                .arg(b.lastWrong);
+    }
+    return {};
+}
+
+// The book's questions as "智能练习" is given them.
+std::vector<Question> AdaptiveBook(HistoryStore& store, const QString& pupil)
+{
+    std::vector<Question> book;
+    for (const BookEntry& entry : store.Book(pupil, 2 * kQuestionsPerPaper))
+        book.push_back(entry.question);
+    return book;
+}
+
+QStringList AdaptiveTexts(const std::vector<SkillMastery>& mastery,
+                          const std::vector<Question>& book, unsigned seed)
+{
+    CrtRandom random(seed);
+    QStringList texts;
+    for (const Question& q : BuildAdaptivePaper(book, mastery, random).questions)
+        texts << q.text;
+    return texts;
 }
 
 QStringList BookTexts(HistoryStore& store)
@@ -250,6 +314,133 @@ private Q_SLOTS:
         QCOMPARE(store.Mastery(QStringLiteral("小明"))[std::size_t(SkillIndexOf(ExamType::Area, 0))]
                      .answered,
                  1);
+    }
+
+    // The sums kept at each change give what every answer gives, step by step through a
+    // script: "hN@D" paper N handed in on day D, "sN@D" a paper of one skill (two wrong
+    // near its end when N is odd), "cN" its correction, "xN" its record deleted, "oN@D"
+    // paper N of another pupil, "e" the pupil's history emptied.
+    void keptMasteryIsEveryAnswersMastery_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("hand-ins in time order") << "h1@1 h2@2 h3@3 h4@4 h5@5 h6@6";
+        QTest::newRow("corrections do not count") << "h1@1 c1 h2@2 c2 c1 h3@3 c3";
+        QTest::newRow("a hand-in dated before the latest") << "h1@5 h2@6 h3@1 h4@3 h5@2";
+        QTest::newRow("hand-ins at the same moment") << "h1@2 h3@2 h5@2 h7@1 h9@2";
+        QTest::newRow("the latest record deleted") << "h1@1 h2@2 h3@3 h4@4 x4 h5@5 x5";
+        QTest::newRow("an old record deleted") << "h1@1 h3@2 h5@3 h7@4 h9@5 h11@6 h13@7 x1 x3";
+        QTest::newRow("every record deleted") << "h1@1 h2@2 c2 h3@3 x2 x1 x3 h4@4";
+        QTest::newRow("an emptied history, another pupil's kept") << "h1@1 o2@1 h3@2 e o4@3 h5@4";
+        QTest::newRow("papers of the latest answers deleted") << "s1@1 s2@2 s3@3 x3 x2 x1";
+        QTest::newRow("a late hand-in while few latest are kept") << "s1@1 s2@2 s4@3 x4 s10@1 x2";
+        QTest::newRow("the latest wrong deleted, the one before among the latest")
+            << "s4@1 s1@2 s3@3 x3";
+        QTest::newRow("the latest wrong deleted, the one before long ago")
+            << "s3@1 s1@2 s2@3 s4@4 x1";
+    }
+    void keptMasteryIsEveryAnswersMastery()
+    {
+        QFETCH(QString, script);
+        QTemporaryDir dir;
+        HistoryStore store;
+        QVERIFY(store.Open(dir.filePath(QStringLiteral("h.sqlite"))));
+        const QString pupil = QStringLiteral("小明"), other = QStringLiteral("小红");
+        struct Kept
+        {
+            HandIn first;
+            qint64 id = 0;
+            int handIns = 1;
+        };
+        std::map<int, Kept> papers; // by N
+        for (const QString& step : script.split(u' ')) {
+            const QStringList parts = step.mid(1).split(u'@');
+            const int n = parts[0].toInt();
+            switch (step[0].toLatin1()) {
+            case 'h':
+            case 's':
+            case 'o': {
+                const QDateTime when = Day(parts[1].toInt(), 8 + n % 10);
+                const HandIn h =
+                    step[0] == u's'
+                        ? MadeHandIn(OneSkillPaper(SkillIndexOf(ExamType::Weight, 1), unsigned(n)),
+                                     n % 2 ? std::set<int>{16, 18} : std::set<int>{}, when)
+                        : ScriptHandIn(n, when, step[0] == u'h' ? pupil : other);
+                qint64 id = 0;
+                QVERIFY2(store.Record(h, &id), qPrintable(step));
+                papers[n] = {h, id, 1};
+                break;
+            }
+            case 'c': {
+                Kept& kept = papers.at(n);
+                const HandIn correction =
+                    MadeHandIn(kept.first.paper, {}, kept.first.when.addSecs(600), ++kept.handIns);
+                QVERIFY2(store.Record(correction, &kept.id), qPrintable(step));
+                break;
+            }
+            case 'x':
+                QVERIFY2(store.DeletePaper(papers.at(n).id), qPrintable(step));
+                break;
+            case 'e':
+                QVERIFY(store.DeletePupil(pupil));
+                break;
+            default:
+                QFAIL(qPrintable(step));
+            }
+            for (const QString& who : {pupil, other}) {
+                const auto counted = ComputeMastery(store.SkillAnswers(who));
+                const QString difference = MasteryDifference(store.Mastery(who), counted);
+                QVERIFY2(difference.isEmpty(), qPrintable(step + u' ' + who + u' ' + difference));
+            }
+        }
+        // The paper dealt for the pupil is the one every answer would deal.
+        const std::vector<Question> book = AdaptiveBook(store, pupil);
+        for (unsigned seed : {1u, 29u, 4242u})
+            QCOMPARE(AdaptiveTexts(store.Mastery(pupil), book, seed),
+                     AdaptiveTexts(ComputeMastery(store.SkillAnswers(pupil)), book, seed));
+    }
+
+    // A file of the previous layout gets its sums from the answers it holds: the same
+    // mastery, and the same paper dealt, as before the upgrade.
+    void migratesToKeptMastery()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.sqlite"));
+        const QString pupil = QStringLiteral("小明");
+        std::vector<SkillMastery> before;
+        QStringList paperBefore;
+        {
+            HistoryStore store;
+            QVERIFY(store.Open(path));
+            qint64 id = 0;
+            for (int n = 1; n <= 9; ++n)
+                QVERIFY(store.Record(ScriptHandIn(n, Day(n % 4 + 1, 8 + n), pupil), &id));
+            QVERIFY(store.Record(ScriptHandIn(10, Day(2), QStringLiteral("小红")), &id));
+            before = ComputeMastery(store.SkillAnswers(pupil));
+            const std::vector<Question> book = AdaptiveBook(store, pupil);
+            paperBefore = AdaptiveTexts(before, book, 7);
+        }
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            // What the step adds taken away again: the file as the previous layout had it.
+            for (const QString& statement : {QStringLiteral("DROP TABLE skill_summary"),
+                                             QStringLiteral("DROP TABLE skill_recent"),
+                                             QStringLiteral("PRAGMA user_version = 5")})
+                QVERIFY2(q.exec(statement), qPrintable(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        HistoryStore store;
+        QVERIFY(store.Open(path));
+        QVERIFY(std::any_of(before.begin(), before.end(),
+                            [](const SkillMastery& row) { return row.answered > 4; }));
+        const QString difference = MasteryDifference(store.Mastery(pupil), before);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        const std::vector<Question> book = AdaptiveBook(store, pupil);
+        QCOMPARE(AdaptiveTexts(store.Mastery(pupil), book, 7), paperBefore);
     }
 
     // Book first (no skill past its share), then the skills being practised, the most

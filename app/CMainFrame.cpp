@@ -268,6 +268,7 @@ void CMainFrame::BuildMenus()
         });
     m_history->AddPracticeItem(exam);
     m_history->AddAdaptiveItem(exam);
+    m_history->AddChosenItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
     AddPrintItems(exam);

@@ -124,6 +124,15 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral("UPDATE book_counts SET size = (SELECT COUNT(*) FROM mistakes m"
                            " WHERE m.pupil = book_counts.pupil AND m.in_book)"),
         };
+    case 7:
+        return {
+            // skills: the skills' names, comma-separated; largest 0: as the forms allow.
+            QStringLiteral("CREATE TABLE chosen_practice("
+                           " pupil TEXT PRIMARY KEY,"
+                           " skills TEXT NOT NULL,"
+                           " whole_only INTEGER NOT NULL,"
+                           " largest INTEGER NOT NULL) WITHOUT ROWID"),
+        };
     default:
         return {};
     }

@@ -15,7 +15,8 @@
 //    kept in book_counts.
 // 5: questions indexed by kind and form (a skill's questions), and the questions whose
 //    last miss left every box empty out of the book (an empty box is no mistake).
-constexpr int kHistorySchemaVersion = 5;
+// 7: each pupil's choice of skills and numbers for "自选练习".
+constexpr int kHistorySchemaVersion = 7;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSkillRole = Qt::UserRole + 1;  // a skill's index in SkillList()
 constexpr int kFamilyRole = Qt::UserRole + 2; // a family's UnitFamily value
@@ -44,17 +46,16 @@ CChosenPracticeDlg::CChosenPracticeDlg(const ChosenPractice& initial, QWidget* p
 
     auto* levels = new QHBoxLayout;
     levels->addWidget(new QLabel(QStringLiteral("现成的难度："), this));
-    auto* levelNote = new QLabel(this);
-    levelNote->setWordWrap(true);
+    m_levelNote = new QLabel(this);
+    m_levelNote->setWordWrap(true);
     for (int i = 0; i < kChosenLevelCount; ++i) {
         const auto level = static_cast<ChosenLevel>(i);
+        m_levelChoices[static_cast<std::size_t>(i)] = ChosenLevelPractice(level);
         auto* button = new QPushButton(ChosenLevelName(level), this);
         button->setToolTip(LevelText(level));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, level, levelNote] {
-            SetChoice(ChosenLevelPractice(level));
-            levelNote->setText(ChosenLevelName(level) + QStringLiteral("：") + LevelText(level));
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { SetChoice(m_levelChoices[static_cast<std::size_t>(i)]); });
         levels->addWidget(button);
         m_levels[static_cast<std::size_t>(i)] = button;
     }
@@ -63,7 +64,7 @@ CChosenPracticeDlg::CChosenPracticeDlg(const ChosenPractice& initial, QWidget* p
     m_skills = new QTreeWidget(this);
     m_skills->setHeaderHidden(true);
     m_skills->setAccessibleName(QStringLiteral("练习哪些换算"));
-    m_skills->setMinimumSize(300, 340);
+    m_skills->setMinimumSize(440, 340);
     QTreeWidgetItem* family = nullptr;
     for (std::size_t i = 0; i < SkillList().size(); ++i) {
         const SkillInfo& info = SkillList()[i];
@@ -113,7 +114,7 @@ CChosenPracticeDlg::CChosenPracticeDlg(const ChosenPractice& initial, QWidget* p
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(levels);
-    layout->addWidget(levelNote);
+    layout->addWidget(m_levelNote);
     layout->addWidget(new QLabel(QStringLiteral("练习哪些换算（勾选一类即选中它的全部）："), this));
     layout->addWidget(m_skills, 1);
     layout->addWidget(numbers);
@@ -121,14 +122,9 @@ CChosenPracticeDlg::CChosenPracticeDlg(const ChosenPractice& initial, QWidget* p
     layout->addWidget(buttons);
 
     SetChoice(initial);
-    // Any change after the ready level was applied makes the choice one's own.
-    const auto changed = [this, levelNote] {
-        levelNote->clear();
-        UpdateHint();
-    };
-    connect(m_skills, &QTreeWidget::itemChanged, this, changed);
-    connect(numbersGroup, &QButtonGroup::buttonClicked, this, changed);
-    connect(m_largest, &QComboBox::activated, this, changed);
+    connect(m_skills, &QTreeWidget::itemChanged, this, &CChosenPracticeDlg::UpdateHint);
+    connect(numbersGroup, &QButtonGroup::buttonClicked, this, &CChosenPracticeDlg::UpdateHint);
+    connect(m_largest, &QComboBox::activated, this, &CChosenPracticeDlg::UpdateHint);
 }
 
 QTreeWidgetItem* CChosenPracticeDlg::familyItem(UnitFamily family) const
@@ -195,6 +191,13 @@ void CChosenPracticeDlg::SetChoice(const ChosenPractice& choice)
 void CChosenPracticeDlg::UpdateHint()
 {
     const ChosenPractice chosen = choice();
+    const auto level = std::find(m_levelChoices.begin(), m_levelChoices.end(), chosen);
+    if (level == m_levelChoices.end()) {
+        m_levelNote->setText(QStringLiteral("自选：按下面勾选的换算和数出题"));
+    } else {
+        const auto ready = static_cast<ChosenLevel>(level - m_levelChoices.begin());
+        m_levelNote->setText(ChosenLevelName(ready) + QStringLiteral("：") + LevelText(ready));
+    }
     m_deal->setEnabled(!chosen.skills.empty());
     if (chosen.skills.empty()) {
         m_hint->setText(QStringLiteral("还没有勾选要练习的换算，请至少勾选一种才能出题。"));

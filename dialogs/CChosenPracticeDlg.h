@@ -36,6 +36,7 @@ public:
     QComboBox* largestBox() const { return m_largest; }
     QPushButton* dealButton() const { return m_deal; }
     QLabel* hintLabel() const { return m_hint; }
+    QLabel* levelLabel() const { return m_levelNote; }
 
     void accept() override;
 
@@ -49,4 +50,6 @@ private:
     QComboBox* m_largest = nullptr;
     QPushButton* m_deal = nullptr;
     QLabel* m_hint = nullptr;
+    QLabel* m_levelNote = nullptr; // the ready level the ticks are, or that they are one's own
+    std::array<ChosenPractice, kChosenLevelCount> m_levelChoices;
 };

@@ -88,11 +88,15 @@ void TestChosenDialog::readyLevelsFillTheTicks()
         QCOMPARE(dialog.choice(), ChosenLevelPractice(level));
         QCOMPARE(dialog.decimalsButton()->isChecked(), level == ChosenLevel::Complete);
         QVERIFY(dialog.dealButton()->isEnabled());
+        QVERIFY(dialog.levelLabel()->text().startsWith(ChosenLevelName(level)));
     }
     // 基础 leaves 元→元角分 out, so money is partly ticked.
     QTest::mouseClick(dialog.levelButton(ChosenLevel::Basic), Qt::LeftButton);
     QCOMPARE(dialog.familyItem(UnitFamily::Money)->checkState(0), Qt::PartiallyChecked);
     QCOMPARE(dialog.largestBox()->currentText(), QStringLiteral("不限"));
+    // A tick of one's own makes it no ready level.
+    Toggle(dialog.skillTree(), dialog.familyItem(UnitFamily::Money));
+    QVERIFY(dialog.levelLabel()->text().startsWith(QStringLiteral("自选")));
 }
 
 void TestChosenDialog::saysWhatCannotBeDealt()

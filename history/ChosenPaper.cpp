@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <tuple>
 
 namespace {
 
 constexpr std::array<int, 5> kLargestChoices{10, 100, 1000, 10000, 0};
 
-// Random draws of a form's number before every draw of it is looked at.
+// Random draws of a form's number before its draws within the numbers are listed.
 constexpr int kTries = 64;
 
 // The number a question converts: its text up to the unit (every form starts with it).
@@ -37,26 +35,6 @@ struct FormDraw
     int form;
     int draw;
 };
-
-// Every draw of the form whose question keeps to the numbers, one for each different
-// question. Looked for once for a form and numbers, and only for a form that random
-// draws rarely fit.
-const std::vector<int>& DrawsWithin(ExamType type, int form, bool wholeOnly, int largest)
-{
-    static std::map<std::tuple<int, int, bool, int>, std::vector<int>> found;
-    auto [it, fresh] = found.try_emplace({static_cast<int>(type), form, wholeOnly, largest});
-    if (fresh) {
-        QSet<QString> seen;
-        for (int draw = 0; draw <= kCrtRandMax; ++draw) {
-            const Question question = BuildQuestion(type, form, draw);
-            if (QuestionWithin(question, wholeOnly, largest) && !seen.contains(question.text)) {
-                seen.insert(question.text);
-                it->second.push_back(draw);
-            }
-        }
-    }
-    return it->second;
-}
 
 // index mod count, with a second draw when count is past one draw's range.
 std::size_t PickIndex(std::size_t count, CrtRandom& random)
@@ -85,7 +63,7 @@ std::optional<Question> FreshQuestion(const SkillInfo& info, const ChosenPractic
     }
     std::vector<FormDraw> left;
     for (const auto& [type, form] : info.forms)
-        for (int draw : DrawsWithin(type, form, choice.wholeOnly, choice.largest))
+        for (int draw : FormDrawsWithin(type, form, choice.wholeOnly, choice.largest))
             if (!onPaper.contains(BuildQuestion(type, form, draw).text))
                 left.push_back({type, form, draw});
     if (left.empty())

@@ -49,8 +49,8 @@ std::vector<int> SkillsOutOfReach(const ChosenPractice& choice);
 // over the skills in turn (no skill more than one question ahead of another while it has
 // questions left), from the forms with numbers from the given sequence. nullopt when the
 // skills have fewer than twenty different questions within the numbers (or none is
-// chosen). A form's number is drawn a few times; a form rarely within the numbers has
-// every one of its draws looked at once, so dealing never loops.
+// chosen). A form's number is drawn a few times, then taken from the form's draws
+// within the numbers (FormDrawsWithin), so dealing never loops.
 std::optional<Paper> BuildChosenPaper(const ChosenPractice& choice, CrtRandom& random);
 
 // The skills as the history keeps them: their names ("平方米→平方厘米"), not their places

@@ -1,4 +1,8 @@
+#include "FrameTestSupport.h"
+#include "app/HistoryCommands.h"
 #include "dialogs/CChosenPracticeDlg.h"
+#include "history/HistoryStore.h"
+#include "history/PupilName.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -6,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void dealIsOffWhileNothingIsTicked();
     void readyLevelsFillTheTicks();
     void saysWhatCannotBeDealt();
+    void menuDealsAndKeepsTheChoice();
 };
 
 void TestChosenDialog::familyBoxTicksAllOfIt()
@@ -121,6 +127,61 @@ void TestChosenDialog::saysWhatCannotBeDealt()
     QTest::mouseClick(dialog.dealButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.choice().wholeOnly);
+}
+
+// From the menu: the dialog, a paper of the choice, "发卷" another, the hand-in kept as
+// 自选练习, and the choice offered again next time.
+void TestChosenDialog::menuDealsAndKeepsTheChoice()
+{
+    FrameFixture f;
+    QVERIFY(f.active());
+    QAction* item = f.examItem(QStringLiteral("自选练习(&C)..."));
+    QVERIFY(item != nullptr);
+    std::optional<ChosenPractice> offered;
+    const auto answerDialog = [&](bool deal) {
+        QTimer::singleShot(0, [&, deal] {
+            auto* dialog = qobject_cast<CChosenPracticeDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            offered = dialog->choice();
+            if (!deal) {
+                dialog->reject();
+                return;
+            }
+            dialog->levelButton(ChosenLevel::Basic)->click();
+            dialog->dealButton()->click();
+        });
+        item->trigger();
+    };
+    const ChosenPractice basic = ChosenLevelPractice(ChosenLevel::Basic);
+    const auto dealtOfBasic = [&] {
+        const Paper& paper = f.view().session().paper();
+        QCOMPARE(paper.title(), QStringLiteral("自选练习"));
+        for (const Question& question : paper.questions) {
+            QVERIFY2(std::binary_search(basic.skills.begin(), basic.skills.end(),
+                                        SkillIndexOf(question)),
+                     qPrintable(question.text));
+            QVERIFY2(QuestionWithin(question, true, 0), qPrintable(question.text));
+        }
+    };
+
+    answerDialog(true);
+    QCOMPARE(offered, std::optional(ChosenLevelPractice(ChosenLevel::Complete)));
+    dealtOfBasic();
+    const Paper first = f.view().session().paper();
+    QTest::mouseClick(f.view().dealButton(), Qt::LeftButton);
+    dealtOfBasic();
+    QVERIFY(f.view().session().paper().questions[0].text != first.questions[0].text ||
+            f.view().session().paper().questions[1].text != first.questions[1].text);
+
+    f.view().HandIn();
+    HistoryStore* store = f.frame.history()->recorder().Store();
+    QVERIFY(store != nullptr);
+    const std::vector<PaperRow> rows = store->PaperRows(CurrentPupil());
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].kind, kChosenKind);
+
+    answerDialog(false);
+    QCOMPARE(offered, std::optional(basic));
 }
 
 QTEST_MAIN(TestChosenDialog)

@@ -67,6 +67,8 @@ class TestChosenPaper : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void formDrawsAgreeWithTheQuestions_data();
+    void formDrawsAgreeWithTheQuestions();
     void dealsOnlyWhatWasChosen_data();
     void dealsOnlyWhatWasChosen();
     void saysWhatCannotBeDealt_data();
@@ -77,6 +79,40 @@ private Q_SLOTS:
     void paperIsKeptAsItsOwnKind();
     void migratesFromTheLastLayout();
 };
+
+void TestChosenPaper::formDrawsAgreeWithTheQuestions_data()
+{
+    QTest::addColumn<bool>("wholeOnly");
+    QTest::addColumn<int>("largest");
+    QTest::newRow("whole, any size") << true << 0;
+    QTest::newRow("decimals, up to 100") << false << 100;
+    QTest::newRow("whole, up to 1000") << true << 1000;
+}
+
+// The draws worked out from each form's number rule are exactly those whose built
+// question keeps to the numbers, one for each different question.
+void TestChosenPaper::formDrawsAgreeWithTheQuestions()
+{
+    QFETCH(bool, wholeOnly);
+    QFETCH(int, largest);
+    for (const PaperKindRow& kind : PaperKinds()) {
+        for (int form = 0; form < kind.formCount; ++form) {
+            QSet<QString> within;
+            for (int draw = 0; draw <= kCrtRandMax; ++draw) {
+                const Question question = BuildQuestion(kind.type, form, draw);
+                if (QuestionWithin(question, wholeOnly, largest))
+                    within.insert(question.text);
+            }
+            QSet<QString> listed;
+            for (int draw : FormDrawsWithin(kind.type, form, wholeOnly, largest))
+                listed.insert(BuildQuestion(kind.type, form, draw).text);
+            QCOMPARE(qsizetype(FormDrawsWithin(kind.type, form, wholeOnly, largest).size()),
+                     listed.size());
+            QVERIFY2(listed == within,
+                     qPrintable(QString::fromUtf16(kind.shortName) + QString::number(form)));
+        }
+    }
+}
 
 void TestChosenPaper::dealsOnlyWhatWasChosen_data()
 {

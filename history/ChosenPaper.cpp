@@ -74,10 +74,9 @@ std::optional<Question> FreshQuestion(const SkillInfo& info, const ChosenPractic
 
 bool SkillReachable(const SkillInfo& info, bool wholeOnly, int largest)
 {
-    // Its own sequence: looking ahead never moves the program's.
-    CrtRandom probe;
-    const ChosenPractice numbers{{}, wholeOnly, largest};
-    return FreshQuestion(info, numbers, {}, probe).has_value();
+    return std::any_of(info.forms.begin(), info.forms.end(), [&](const auto& form) {
+        return !FormDrawsWithin(form.first, form.second, wholeOnly, largest).empty();
+    });
 }
 
 bool ValidSkill(int skill)

@@ -135,6 +135,10 @@ void TestChosenDialog::menuDealsAndKeepsTheChoice()
 {
     FrameFixture f;
     QVERIFY(f.active());
+    // A history of the pupil's from an earlier run is gone, the choice kept with it.
+    HistoryStore* store = f.frame.history()->recorder().Store();
+    QVERIFY(store != nullptr);
+    QVERIFY(store->DeletePupil(CurrentPupil()));
     QAction* item = f.examItem(QStringLiteral("自选练习(&C)..."));
     QVERIFY(item != nullptr);
     std::optional<ChosenPractice> offered;
@@ -174,8 +178,6 @@ void TestChosenDialog::menuDealsAndKeepsTheChoice()
             f.view().session().paper().questions[1].text != first.questions[1].text);
 
     f.view().HandIn();
-    HistoryStore* store = f.frame.history()->recorder().Store();
-    QVERIFY(store != nullptr);
     const std::vector<PaperRow> rows = store->PaperRows(CurrentPupil());
     QCOMPARE(rows.size(), 1u);
     QCOMPARE(rows[0].kind, kChosenKind);

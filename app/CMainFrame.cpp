@@ -270,6 +270,7 @@ void CMainFrame::BuildMenus()
         });
     m_history->AddPracticeItem(exam);
     m_history->AddAdaptiveItem(exam);
+    m_history->AddChosenItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
     AddPrintItems(exam);

@@ -1,6 +1,7 @@
 #include "app/HistoryCommands.h"
 
 #include "app/PaperQuestions.h"
+#include "dialogs/CChosenPracticeDlg.h"
 #include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPupilNameDlg.h"
 #include "exam/CVemoraView.h"
@@ -21,10 +22,17 @@ HistoryCommands::HistoryCommands(QWidget* frame, CVemoraView* view)
 {
     connect(view, &CVemoraView::handedIn, this, &HistoryCommands::Record);
     connect(view, &CVemoraView::anotherPaperWanted, this, [this] {
-        if (m_adaptiveOnShow)
+        switch (m_onShow) {
+        case OwnPaper::Adaptive:
             DealAdaptive();
-        else
+            break;
+        case OwnPaper::Chosen:
+            DealChosen();
+            break;
+        case OwnPaper::Practice:
             DealPractice();
+            break;
+        }
     });
     // Hand-ins still waiting get one last try at close; what is left is kept for the
     // next start and the pupil told.
@@ -100,7 +108,7 @@ void HistoryCommands::DealPractice()
         AfxMessageBox(QStringLiteral("错题本里没有要练习的题了。"));
         return;
     }
-    m_adaptiveOnShow = false;
+    m_onShow = OwnPaper::Practice;
     m_view->ShowPaper(BuildPracticePaper(questions, ProgramRandom()));
 }
 
@@ -117,8 +125,39 @@ void HistoryCommands::DealAdaptive()
     std::vector<Question> book;
     for (const BookEntry& entry : store->Book(pupil(), 2 * kQuestionsPerPaper))
         book.push_back(entry.question);
-    m_adaptiveOnShow = true;
+    m_onShow = OwnPaper::Adaptive;
     m_view->ShowPaper(BuildAdaptivePaper(book, store->Mastery(pupil()), ProgramRandom()));
+}
+
+void HistoryCommands::AddChosenItem(QMenu* exam)
+{
+    exam->addAction(QStringLiteral("自选练习(&C)..."), this, &HistoryCommands::ChoosePractice);
+}
+
+void HistoryCommands::ChoosePractice()
+{
+    HistoryStore* store = recorder().Store();
+    if (store == nullptr)
+        return;
+    CChosenPracticeDlg dialog(
+        store->ChosenPracticeOf(pupil()).value_or(ChosenLevelPractice(ChosenLevel::Complete)),
+        m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    store->KeepChosenPractice(pupil(), dialog.choice());
+    if (!MayDropPaper(m_view->session()))
+        return;
+    m_chosen = dialog.choice();
+    DealChosen();
+}
+
+void HistoryCommands::DealChosen()
+{
+    // The dialog let through only a choice with twenty different questions.
+    if (std::optional<Paper> paper = BuildChosenPaper(m_chosen, ProgramRandom())) {
+        m_onShow = OwnPaper::Chosen;
+        m_view->ShowPaper(*paper);
+    }
 }
 
 CHistoryWindow* HistoryCommands::ShowRecords()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ChosenPaper.h"
 #include "history/HistoryRecorder.h"
 
 #include <QObject>
@@ -28,6 +29,7 @@ public:
     void AddPracticeItem(QMenu* exam);
     void AddRecordsItem(QMenu* exam);
     void AddAdaptiveItem(QMenu* exam);
+    void AddChosenItem(QMenu* exam);
     void AddPupilItem(QMenu* settings);
 
     void Record(const HandIn& record);
@@ -35,6 +37,9 @@ public:
     void DealPractice();
     // "智能练习": a paper chosen for the pupil from the book and the skills' mastery.
     void DealAdaptive();
+    // "自选练习": the pupil's last choice in its dialog, then a paper of it.
+    void ChoosePractice();
+    void DealChosen();
     CHistoryWindow* ShowRecords();
     void SetPupilName();
     // The main window's caption: "Quorvale", and the pupil's name once one is set, where
@@ -54,7 +59,14 @@ private:
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_pupil; // read once, then kept as the name dialog sets it
     QAction* m_practice = nullptr;
-    // Which paper of ours "发卷" deals again: the practice or the chosen one.
-    bool m_adaptiveOnShow = false;
+    // Which paper of ours "发卷" deals again.
+    enum class OwnPaper
+    {
+        Practice,
+        Adaptive,
+        Chosen
+    };
+    OwnPaper m_onShow = OwnPaper::Practice;
+    ChosenPractice m_chosen; // the choice of the "自选练习" paper last dealt
     QPointer<CHistoryWindow> m_window;
 };

@@ -189,6 +189,15 @@ QStringList HistoryMigrationStep(int toVersion)
         };
         return statements + SkillSummaryFill(QString());
     }
+    case 7:
+        return {
+            // skills: the skills' names, comma-separated; largest 0: as the forms allow.
+            QStringLiteral("CREATE TABLE chosen_practice("
+                           " pupil TEXT PRIMARY KEY,"
+                           " skills TEXT NOT NULL,"
+                           " whole_only INTEGER NOT NULL,"
+                           " largest INTEGER NOT NULL) WITHOUT ROWID"),
+        };
     default:
         return {};
     }

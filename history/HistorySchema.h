@@ -19,7 +19,8 @@
 //    last miss left every box empty out of the book (an empty box is no mistake).
 // 6: each pupil's answers summed by kind and form (skill_summary) with the latest
 //    kSkillRecentKept of them (skill_recent), so mastery is read without every answer.
-constexpr int kHistorySchemaVersion = 6;
+// 7: each pupil's choice of skills and numbers for "自选练习".
+constexpr int kHistorySchemaVersion = 7;
 
 // The latest answers skill_recent keeps of a kind and form: the mastery window even
 // after the paper holding the latest of them is deleted, without counting again.

@@ -100,6 +100,8 @@ int PaperKind(const Paper& paper)
 {
     if (IsAdaptivePaper(paper))
         return kAdaptiveKind;
+    if (IsChosenPaper(paper))
+        return kChosenKind;
     return IsPracticePaper(paper) ? kPracticeKind : KindOf(paper.type).storageKey;
 }
 
@@ -109,6 +111,8 @@ QString PaperKindName(int kind)
         return PracticePaperTitle();
     if (kind == kAdaptiveKind)
         return AdaptivePaperTitle();
+    if (kind == kChosenKind)
+        return ChosenPaperTitle();
     ExamType type{};
     return KindWithStorageKey(kind, &type) ? QString::fromUtf16(KindOf(type).shortName) : QString();
 }
@@ -712,7 +716,9 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     stored.id = paperId;
     stored.pupil = paper.value(0).toString();
     stored.kind = paper.value(1).toInt();
-    if (stored.kind == kPracticeKind || stored.kind == kAdaptiveKind)
+    const bool ownTitle =
+        stored.kind == kPracticeKind || stored.kind == kAdaptiveKind || stored.kind == kChosenKind;
+    if (ownTitle)
         stored.paper.customTitle = PaperKindName(stored.kind);
 
     QSqlQuery questions(db);
@@ -728,7 +734,7 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     }
     // A practice paper, or a key no kind has: the kind of its first question.
     stored.paper.type = stored.paper.questions[0].type;
-    if (stored.kind != kPracticeKind && stored.kind != kAdaptiveKind)
+    if (!ownTitle)
         KindWithStorageKey(stored.kind, &stored.paper.type);
 
     QSqlQuery handIns(db);
@@ -773,9 +779,10 @@ bool HistoryStore::DeletePupil(const QString& pupil)
     if (!m_open || !Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    for (const QString& table : {QStringLiteral("papers"), QStringLiteral("mistakes"),
-                                 QStringLiteral("book_sizes"), QStringLiteral("book_counts"),
-                                 QStringLiteral("skill_summary"), QStringLiteral("skill_recent")}) {
+    for (const QString& table :
+         {QStringLiteral("papers"), QStringLiteral("mistakes"), QStringLiteral("book_sizes"),
+          QStringLiteral("book_counts"), QStringLiteral("skill_summary"),
+          QStringLiteral("skill_recent"), QStringLiteral("chosen_practice")}) {
         QSqlQuery q(db);
         // The table's name is one of ours; the pupil is bound.
         q.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE pupil = :pupil"));
@@ -1184,4 +1191,35 @@ std::vector<std::pair<int, int>> HistoryStore::BookSkillCounts(const QString& pu
         if (counts[i] > 0)
             rows.emplace_back(static_cast<int>(i), counts[i]);
     return rows;
+}
+
+std::optional<ChosenPractice> HistoryStore::ChosenPracticeOf(const QString& pupil)
+{
+    if (!m_open)
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral(
+        "SELECT skills, whole_only, largest FROM chosen_practice WHERE pupil = :pupil"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    if (!Run(q) || !q.next())
+        return std::nullopt;
+    return ChosenPractice{ChosenSkillsFromText(q.value(0).toString()), q.value(1).toInt() != 0,
+                          std::max(0, q.value(2).toInt())};
+}
+
+bool HistoryStore::KeepChosenPractice(const QString& pupil, const ChosenPractice& choice)
+{
+    if (!m_open || m_readOnlyFolder)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(
+        QStringLiteral("INSERT INTO chosen_practice(pupil, skills, whole_only, largest)"
+                       " VALUES(:pupil, :skills, :whole_only, :largest) ON CONFLICT(pupil)"
+                       " DO UPDATE SET skills = excluded.skills, whole_only = excluded.whole_only,"
+                       " largest = excluded.largest"));
+    q.bindValue(QStringLiteral(":pupil"), pupil);
+    q.bindValue(QStringLiteral(":skills"), ChosenSkillsText(choice.skills));
+    q.bindValue(QStringLiteral(":whole_only"), choice.wholeOnly ? 1 : 0);
+    q.bindValue(QStringLiteral(":largest"), choice.largest);
+    return Run(q);
 }

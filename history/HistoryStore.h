@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ChosenPaper.h"
 #include "history/Mastery.h"
 #include "questions/HandIn.h"
 #include "questions/Paper.h"
@@ -19,6 +20,7 @@ class QSqlQuery;
 // kinds, or this key of the practice paper. Stored files keep them: never renumbered.
 constexpr int kPracticeKind = 5;
 constexpr int kAdaptiveKind = 6; // "智能练习"
+constexpr int kChosenKind = 7;   // "自选练习"
 int PaperKind(const Paper& paper);
 // Every box of the question left empty (not answered, or the time ran out).
 bool QuestionUnanswered(const HandIn& handIn, int slot);
@@ -185,6 +187,10 @@ public:
     // The skills with questions in the pupil's book and how many each, in SkillList()
     // order.
     std::vector<std::pair<int, int>> BookSkillCounts(const QString& pupil);
+
+    // The pupil's last choice for "自选练习"; nullopt when none is kept (or unreadable).
+    std::optional<ChosenPractice> ChosenPracticeOf(const QString& pupil);
+    bool KeepChosenPractice(const QString& pupil, const ChosenPractice& choice);
 
 private:
     enum class OpenMode

@@ -38,6 +38,15 @@ inline bool IsAdaptivePaper(const Paper& paper)
 {
     return paper.customTitle == AdaptivePaperTitle();
 }
+// The title of a paper of the skills and numbers a parent or teacher chose ("自选练习").
+inline QString ChosenPaperTitle()
+{
+    return QStringLiteral("自选练习");
+}
+inline bool IsChosenPaper(const Paper& paper)
+{
+    return paper.customTitle == ChosenPaperTitle();
+}
 // The paper's name in the names of files: its kind's short name, or its own title.
 inline QString PaperShortName(const Paper& paper)
 {

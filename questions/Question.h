@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 // Which paper is on show.
 enum class ExamType : int
@@ -80,6 +81,12 @@ int FormCount(ExamType type);
 // The question of the given form whose number comes from the given 15-bit draw
 // (0 to 32767). Pure: same inputs, same question.
 Question BuildQuestion(ExamType type, int form, int numberDraw);
+
+// The number draws (0 to 32767) whose questions of the form print and expect only whole
+// numbers (when wholeOnly) and none above largest (0: any), one draw for each different
+// question, smallest first. Worked out from the form's number rule, not by building
+// every question.
+std::vector<int> FormDrawsWithin(ExamType type, int form, bool wholeOnly, qint64 largest);
 
 // One question from the given sequence: exactly two draws, the form first, then the
 // number.

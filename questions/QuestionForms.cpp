@@ -248,6 +248,38 @@ Question BuildQuestion(ExamType type, int form, int numberDraw)
     return question;
 }
 
+std::vector<int> FormDrawsWithin(ExamType type, int form, bool wholeOnly, qint64 largest)
+{
+    Q_ASSERT(form >= 0 && form < FormCount(type));
+    const QuestionForm& f = KindOf(type).forms[form];
+    const qint64 rate = FormSkill(f).rate;
+    std::vector<int> draws;
+    qint64 lastAmount = -1;
+    // Below the modulus every draw gives its own number; a larger draw repeats one.
+    for (int draw = 0; draw <= kCrtRandMax && draw < f.number.modulus; ++draw) {
+        const qint64 n = f.number.From(draw);
+        bool within = false;
+        switch (f.shape) {
+        case FormShape::Amount:
+            // n div 10 分, printed in 元 with two decimals (never whole); its 角 and 分
+            // are below 10, under any largest offered.
+            if (n / 10 == lastAmount)
+                continue;
+            lastAmount = n / 10;
+            within = !wholeOnly && (largest <= 0 || n / 10 <= largest * Rate(f.from, f.to));
+            break;
+        case FormShape::Table:
+        case FormShape::Tenths:
+            // n in the smaller unit, n ÷ rate in the larger: the larger number is n.
+            within = (!wholeOnly || n % rate == 0) && (largest <= 0 || n <= largest);
+            break;
+        }
+        if (within)
+            draws.push_back(draw);
+    }
+    return draws;
+}
+
 Question DrawQuestion(ExamType type, CrtRandom& random)
 {
     // Two statements: the form's draw must come before the number's.

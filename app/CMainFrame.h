@@ -14,6 +14,7 @@
 
 struct AppSettings;
 class CVemoraView;
+class ClassroomClient;
 class PrintCommands;
 class HistoryCommands;
 class DesktopOpener;
@@ -85,6 +86,8 @@ public:
     PrintCommands* printing() const { return m_printing; }
     HistoryCommands* history() const { return m_history; }
     DesktopOpener* helpOpener() const { return m_helpOpener; }
+    // The sender to the school's server; null unless classroom.ini sets one up.
+    ClassroomClient* classroom() const { return m_classroom; }
 
 protected:
     bool event(QEvent* e) override;
@@ -102,6 +105,7 @@ private:
     void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
     void ShowBuiltInHelp();
+    void StartClassroom();
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
@@ -112,6 +116,7 @@ private:
     QPointer<CHelpWindow> m_helpWindow;
     PrintCommands* m_printing = nullptr;
     DesktopOpener* m_helpOpener = nullptr;
+    ClassroomClient* m_classroom = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -124,6 +124,16 @@ QStringList HistoryMigrationStep(int toVersion)
             QStringLiteral("UPDATE book_counts SET size = (SELECT COUNT(*) FROM mistakes m"
                            " WHERE m.pupil = book_counts.pupil AND m.in_book)"),
         };
+    case 8:
+        return {
+            // Made on this computer: a hand-in sent again is the same one on the server.
+            QStringLiteral("ALTER TABLE papers ADD COLUMN uid TEXT"),
+            QStringLiteral("CREATE TABLE outbox("
+                           " uid TEXT PRIMARY KEY,"
+                           " handin_id INTEGER NOT NULL REFERENCES handins(id) ON DELETE CASCADE,"
+                           " paper_uid TEXT NOT NULL,"
+                           " queued_at INTEGER NOT NULL)"),
+        };
     default:
         return {};
     }

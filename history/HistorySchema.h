@@ -15,7 +15,10 @@
 //    kept in book_counts.
 // 5: questions indexed by kind and form (a skill's questions), and the questions whose
 //    last miss left every box empty out of the book (an empty box is no mistake).
-constexpr int kHistorySchemaVersion = 5;
+// 6, 7: (kept for other changes).
+// 8: the outbox of hand-ins still to go to the school's server, and each paper's id
+//    there (the same for every hand-in of the paper).
+constexpr int kHistorySchemaVersion = 8;
 
 // The statements that bring a database of version toVersion - 1 to toVersion.
 QStringList HistoryMigrationStep(int toVersion);

@@ -508,6 +508,8 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
     }
     if (first && !UpdateBook(handIn, *paperId))
         return Rollback();
+    if (m_outbox && !QueueOutbox(handInId, *paperId))
+        return Rollback();
     return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
 }
 

@@ -79,7 +79,10 @@ ClassroomSender::ClassroomSender(ServerAddress address, QString className, QStri
     connect(m_retry, &QTimer::timeout, this, &ClassroomSender::SendNow);
 }
 
-ClassroomSender::~ClassroomSender() = default;
+ClassroomSender::~ClassroomSender()
+{
+    Disconnect();
+}
 
 void ClassroomSender::Start()
 {
@@ -91,6 +94,7 @@ bool ClassroomSender::Connect()
 {
     if (m_db != nullptr && m_db->isOpen())
         return true;
+    Disconnect();
     m_db = std::make_unique<ServerConnection>();
     QString error;
     if (!ApplyAddress(m_address, *m_db, &error)) {
@@ -103,7 +107,14 @@ bool ClassroomSender::Connect()
         m_db.reset();
         return false;
     }
+    m_call = std::make_unique<AddHandInCall>(*m_db);
     return true;
+}
+
+void ClassroomSender::Disconnect()
+{
+    m_call.reset();
+    m_db.reset();
 }
 
 int ClassroomSender::CountPending()
@@ -126,7 +137,7 @@ bool ClassroomSender::SendEntry(const OutboxEntry& entry, bool* gone)
         return false;
     }
     QString error;
-    switch (SendHandIn(*m_db, ToServer(*paper, *handIn, entry, m_className), &error)) {
+    switch (m_call->Send(ToServer(*paper, *handIn, entry, m_className), &error)) {
     case SendResult::Added:
     case SendResult::AlreadyThere:
         ++m_state.sent;
@@ -170,7 +181,7 @@ void ClassroomSender::SendNow()
                 break;
             bool gone = false;
             if (!SendEntry(entry, &gone)) {
-                m_db.reset();
+                Disconnect();
                 ok = mayRetry && Connect() && SendEntry(entry, &gone);
                 mayRetry = false;
             }

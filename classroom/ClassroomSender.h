@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+class AddHandInCall;
 class HistoryStore;
 class QThread;
 class QTimer;
@@ -65,6 +66,7 @@ Q_SIGNALS:
 
 private:
     bool Connect();
+    void Disconnect();
     bool SendEntry(const OutboxEntry& entry, bool* gone);
     int CountPending();
 
@@ -75,6 +77,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
     std::shared_ptr<std::atomic<bool>> m_kicked;
     std::unique_ptr<ServerConnection> m_db;
+    std::unique_ptr<AddHandInCall> m_call; // on m_db: goes before it
     std::unique_ptr<HistoryStore> m_store;
     QTimer* m_retry = nullptr;
     ClassroomState m_state;

@@ -285,8 +285,23 @@ std::optional<ServerStatus> ReadServerStatus(QSqlDatabase& db, QString* error)
     return status;
 }
 
-SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* error)
+AddHandInCall::AddHandInCall(const QSqlDatabase& db) : m_query(db) {}
+
+SendResult AddHandInCall::Send(const ServerHandIn& handIn, QString* error)
 {
+    if (!m_prepared) {
+        m_prepared = m_query.prepare(
+            QStringLiteral("SELECT quorvale.add_hand_in(CAST(:uid AS uuid), CAST(:class AS text),"
+                           " CAST(:pupil AS text), CAST(:kind AS int), CAST(:number AS int),"
+                           " CAST(:paper AS uuid),"
+                           " pg_catalog.to_timestamp(CAST(:at AS double precision) / 1000),"
+                           " CAST(:score AS int), CAST(:seconds AS int), CAST(:limit AS int),"
+                           " CAST(:answers AS jsonb))"));
+        if (!m_prepared) {
+            *error = ErrorText(m_query.lastError());
+            return SendResult::Failed;
+        }
+    }
     // PostgreSQL's text holds no NUL character: one typed into a name arrives as U+FFFD
     // rather than holding up every hand-in behind it.
     const auto text = [](QString s) { return s.replace(QChar(0), QChar(0xfffd)); };
@@ -298,16 +313,7 @@ SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* err
                                    {QStringLiteral("typed"), text(a.typed)},
                                    {QStringLiteral("answered"), a.answered},
                                    {QStringLiteral("correct"), a.correct}});
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral(
-            "SELECT quorvale.add_hand_in(CAST(:uid AS uuid), CAST(:class AS text),"
-            " CAST(:pupil AS text), CAST(:kind AS int), CAST(:number AS int),"
-            " CAST(:paper AS uuid), pg_catalog.to_timestamp(CAST(:at AS double precision) / 1000),"
-            " CAST(:score AS int), CAST(:seconds AS int), CAST(:limit AS int),"
-            " CAST(:answers AS jsonb))"))) {
-        *error = ErrorText(q.lastError());
-        return SendResult::Failed;
-    }
+    QSqlQuery& q = m_query;
     q.bindValue(QStringLiteral(":uid"), handIn.uid);
     q.bindValue(QStringLiteral(":class"), text(handIn.className));
     q.bindValue(QStringLiteral(":pupil"), text(handIn.pupil));
@@ -320,8 +326,11 @@ SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* err
     q.bindValue(QStringLiteral(":limit"), handIn.timeLimitMinutes);
     q.bindValue(QStringLiteral(":answers"),
                 QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)));
-    if (q.exec() && q.next())
-        return q.value(0).toBool() ? SendResult::Added : SendResult::AlreadyThere;
+    if (q.exec() && q.next()) {
+        const bool added = q.value(0).toBool();
+        q.finish();
+        return added ? SendResult::Added : SendResult::AlreadyThere;
+    }
     const QSqlError e = q.lastError();
     *error = ErrorText(e);
     // Data the server can never store (a value out of range, a row too large for its
@@ -331,4 +340,9 @@ SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* err
         state.startsWith(QLatin1String("54")))
         return SendResult::Refused;
     return SendResult::Failed;
+}
+
+SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* error)
+{
+    return AddHandInCall(db).Send(handIn, error);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -106,5 +107,18 @@ enum class SendResult
     Failed        // the connection or the server's set-up: try again later
 };
 
-// Adds the hand-in through quorvale.add_hand_in, every value bound.
+// Adds hand-ins through quorvale.add_hand_in, every value bound; the statement is
+// prepared on the server once for all the hand-ins sent through one object.
+class AddHandInCall
+{
+public:
+    explicit AddHandInCall(const QSqlDatabase& db);
+    SendResult Send(const ServerHandIn& handIn, QString* error);
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// One hand-in, on a statement of its own.
 SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* error);

@@ -30,12 +30,16 @@ struct PupilComputer
         recorder.SetOutboxEnabled(true);
     }
     // A paper handed in, and with corrections > 0 handed in again that many times.
-    bool HandIn(const QString& pupil, int corrections = 0)
+    // brief: only two questions answered, which spares the mistake book's work.
+    bool HandIn(const QString& pupil, int corrections = 0, bool brief = false)
     {
         const Paper paper = SeededPaper(ExamType::Area, 1000u + unsigned(papers));
         const QDateTime at = Day(1 + papers % 28).addSecs(papers);
         ++papers;
-        bool kept = recorder.Record(MadeHandIn(paper, {1, 4}, at, 1, pupil));
+        ::HandIn first = MadeHandIn(paper, {1, 4}, at, 1, pupil);
+        if (brief)
+            first = AnsweredOnly(first, {0, 1});
+        bool kept = recorder.Record(first);
         for (int n = 2; n <= corrections + 1; ++n)
             kept = recorder.Record(MadeHandIn(paper, {}, at.addSecs(60 * n), n, pupil)) && kept;
         return kept;
@@ -351,7 +355,7 @@ void TestClassroomSender::fortyClientsAtOnce()
         pupils.emplace_back(QThread::create([path, client, c, &notKept] {
             PupilComputer pupil(path);
             for (int i = 0; i < kHandIns; ++i) {
-                if (!pupil.HandIn(QStringLiteral("学生%1").arg(c)))
+                if (!pupil.HandIn(QStringLiteral("学生%1").arg(c), 0, true))
                     ++notKept;
                 client->Kick();
             }

@@ -1,8 +1,11 @@
 #include "classroom/ClassroomServer.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -68,6 +71,36 @@ std::optional<bool> RoleCanLogin(QSqlDatabase& db, const QString& role, QString*
         return std::nullopt;
     }
     return q.next() ? std::optional<bool>(q.value(0).toBool()) : std::optional<bool>();
+}
+
+// Whether the role's stored SCRAM verifier is the password's, when the catalog can be
+// read (a superuser can): "SCRAM-SHA-256$iterations:salt$StoredKey:ServerKey", StoredKey
+// being SHA-256(HMAC(PBKDF2(password, salt, iterations), "Client Key")). The password is
+// taken as SASLprep would give it for the usual cases (NFKC).
+std::optional<bool> ScramMatches(QSqlDatabase& db, const QString& role, const QString& password)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rolpassword FROM pg_catalog.pg_authid WHERE rolname = :r"));
+    q.bindValue(QStringLiteral(":r"), role);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    const QString stored = q.value(0).toString();
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 3 || parts[0] != QLatin1String("SCRAM-SHA-256"))
+        return false;
+    const QStringList iterationsAndSalt = parts[1].split(QLatin1Char(':'));
+    const QStringList keys = parts[2].split(QLatin1Char(':'));
+    if (iterationsAndSalt.size() != 2 || keys.size() != 2)
+        return false;
+    const int iterations = iterationsAndSalt[0].toInt();
+    const QByteArray salt = QByteArray::fromBase64(iterationsAndSalt[1].toLatin1());
+    const QByteArray salted = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.normalized(QString::NormalizationForm_KC).toUtf8(),
+        salt, iterations, 32);
+    const QByteArray clientKey = QMessageAuthenticationCode::hash(
+        QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256).toBase64() ==
+           keys[0].toLatin1();
 }
 
 // The password reaches the server as a bound value and is quoted there: the statement
@@ -168,7 +201,15 @@ bool SetUpServer(QSqlDatabase& db, const SetupPasswords& passwords, SetupReport*
             *error = QStringLiteral("角色 %1 还没有，需要给它一个密码").arg(role);
             return false;
         }
-        if (!password.isEmpty() && !(login.value_or(false) && check && check(role, password)))
+        if (password.isEmpty())
+            continue;
+        bool same = false;
+        if (login.has_value()) {
+            // Read from the catalog where it can be, else tried by logging in.
+            const std::optional<bool> stored = ScramMatches(db, role, password);
+            same = stored.has_value() ? *stored : *login && check && check(role, password);
+        }
+        if (!same)
             toSet.emplace_back(role, password);
     }
 

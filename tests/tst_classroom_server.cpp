@@ -181,6 +181,17 @@ void TestClassroomServer::setupTwiceChangesNothing()
         QVERIFY2(m_cluster->Connect(role, password).isOpen(), qPrintable(role));
         QVERIFY(!m_cluster->Connect(role, password + QLatin1Char('x')).isOpen());
     }
+
+    // Another password for the pupils changes that one alone.
+    run = RunTool({QStringLiteral("setup"), conninfo, QStringLiteral("--pupil-password"),
+                   QStringLiteral("new")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out));
+    QVERIFY(m_cluster->Connect(PupilRole(), QStringLiteral("new")).isOpen());
+    QVERIFY(!m_cluster->Connect(PupilRole(), kPupilPassword).isOpen());
+    QVERIFY(m_cluster->Connect(TeacherRole(), kTeacherPassword).isOpen());
+    run = RunTool(
+        {QStringLiteral("setup"), conninfo, QStringLiteral("--pupil-password"), kPupilPassword});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out));
 }
 
 void TestClassroomServer::pupilRoleRefused_data()

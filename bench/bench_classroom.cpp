@@ -42,10 +42,12 @@ qint64 Arrived(const QString& className)
     return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// The events of the sender's state, so that its queued signals do not pile up.
+// The sender's queued signals, so that they do not pile up.
 void Pump()
 {
     QCoreApplication::processEvents();
+    // A sender's thread left to end is deleted later: outside an event loop, only here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 enum Server

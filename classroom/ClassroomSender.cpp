@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
@@ -168,10 +169,14 @@ void ClassroomSender::SendNow()
     } else if (m_store != nullptr && !m_store->isOpen()) {
         m_store->Open(m_historyPath);
     }
-    // A connection that worked before may have died since (the server restarted): one
-    // fresh try before giving up for now.
-    bool mayRetry = m_db != nullptr;
+    // A connection kept open may have died since (a restarted server, a pulled cable):
+    // asked first, and opened anew once when it does not answer.
+    const bool reused = m_db != nullptr;
     bool ok = Connect();
+    if (ok && reused && !QSqlQuery(*m_db).exec(QStringLiteral("SELECT 1"))) {
+        Disconnect();
+        ok = Connect();
+    }
     while (ok && m_store != nullptr && m_store->isOpen() && !m_stop->load()) {
         const std::vector<OutboxEntry> entries = m_store->Outbox(m_options.batch);
         if (entries.empty())
@@ -180,13 +185,11 @@ void ClassroomSender::SendNow()
             if (m_stop->load())
                 break;
             bool gone = false;
-            if (!SendEntry(entry, &gone)) {
-                Disconnect();
-                ok = mayRetry && Connect() && SendEntry(entry, &gone);
-                mayRetry = false;
-            }
-            if (!ok)
+            ok = SendEntry(entry, &gone);
+            if (!ok) {
+                Disconnect(); // the next try starts afresh
                 break;
+            }
             if (gone)
                 m_store->RemoveFromOutbox(entry.uid);
         }

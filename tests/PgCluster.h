@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -242,3 +244,14 @@ private:
     bool m_ok = false;
     bool m_started = false;
 };
+
+// A test program's cluster started and its superuser's connection open; empty when so,
+// else what went wrong.
+inline QString StartCluster(std::unique_ptr<PgCluster>* cluster, ServerConnection* admin)
+{
+    *cluster = std::make_unique<PgCluster>();
+    if (!(*cluster)->ok())
+        return (*cluster)->error() + (*cluster)->Log();
+    *admin = (*cluster)->Connect();
+    return admin->isOpen() ? QString() : admin->lastError().text();
+}

@@ -108,10 +108,8 @@ void TestClassroomSender::initTestCase()
     QVERIFY(m_dir.isValid());
     if (!PgCluster::Available())
         QSKIP(qPrintable(PgCluster::MissingReason()));
-    m_cluster = std::make_unique<PgCluster>();
-    QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error() + m_cluster->Log()));
-    m_admin = m_cluster->Connect();
-    QVERIFY2(m_admin.isOpen(), qPrintable(m_admin.lastError().text()));
+    const QString failure = StartCluster(&m_cluster, &m_admin);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     SetupReport report;
     QString error;
     QVERIFY2(SetUpServer(m_admin, {kPupilPassword, QStringLiteral("t")}, &report, &error, {}),
@@ -256,6 +254,9 @@ void TestClassroomSender::serverStoppedThenStarted()
     QTRY_COMPARE(Arrived(className), 1);
     m_admin.close();
     QVERIFY2(m_cluster->Stop(), qPrintable(m_cluster->error()));
+    // Nothing waits, yet the line does not go on saying "已连接" over a dead connection.
+    client.Kick();
+    QTRY_COMPARE(client.state().link, ClassroomState::Link::Unreachable);
 
     // Hand-ins go on while the server is away, each kept here and waiting.
     for (int i = 0; i < 6; ++i) {

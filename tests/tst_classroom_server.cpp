@@ -136,10 +136,8 @@ void TestClassroomServer::initTestCase()
 {
     if (!PgCluster::Available())
         QSKIP(qPrintable(PgCluster::MissingReason()));
-    m_cluster = std::make_unique<PgCluster>();
-    QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error() + m_cluster->Log()));
-    m_admin = m_cluster->Connect();
-    QVERIFY2(m_admin.isOpen(), qPrintable(m_admin.lastError().text()));
+    const QString failure = StartCluster(&m_cluster, &m_admin);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestClassroomServer::cleanupTestCase()

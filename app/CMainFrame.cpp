@@ -5,12 +5,15 @@
 #include "app/PaperQuestions.h"
 #include "app/PrintCommands.h"
 #include "app/ScaledViewHost.h"
+#include "classroom/ClassroomConfig.h"
+#include "classroom/ClassroomSender.h"
 #include "dialogs/CDialogBei.h"
 #include "dialogs/CDialogDrillKinds.h"
 #include "dialogs/CDialogTimeSet.h"
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
 #include "exam/CVemoraView.h"
+#include "history/HistoryPaths.h"
 #include "history/PupilName.h"
 #include "media/Music.h"
 #include "platform/AppDirectory.h"
@@ -23,6 +26,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,7 +64,34 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 
     BuildMenus();
     BuildAccelerators();
+    StartClassroom();
     OnCreate();
+}
+
+void CMainFrame::StartClassroom()
+{
+    // Only a computer set up for a school's server has any of this.
+    const ClassroomConfig config = ReadClassroomConfig();
+    if (!config.configured())
+        return;
+    m_classroom =
+        new ClassroomClient(config.Address(), config.className, HistoryDatabasePath(), {}, this);
+    // Each hand-in is kept here first, and waits in the outbox for the server.
+    m_history->recorder().SetOutboxEnabled(true);
+    connect(&m_history->recorder(), &HistoryRecorder::handInKept, m_classroom,
+            &ClassroomClient::Kick);
+    // A quiet line at the menu bar's end, clear of the paper.
+    auto* line = new QLabel(ClassroomStatusText({}), menuBar());
+    line->setObjectName(QStringLiteral("classroomStatus"));
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setForegroundRole(QPalette::PlaceholderText);
+    menuBar()->setCornerWidget(line, Qt::TopRightCorner);
+    connect(m_classroom, &ClassroomClient::stateChanged, line, [line](const ClassroomState& state) {
+        line->setText(ClassroomStatusText(state));
+        line->setToolTip(state.lastError);
+    });
+    // At the close the window waits for the sender a moment, never for a dead server.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_classroom, [this] { m_classroom->Shutdown(); });
 }
 
 QPoint CMainFrame::CentredOrigin(QSize screen)

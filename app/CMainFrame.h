@@ -14,6 +14,7 @@
 
 struct AppSettings;
 class CVemoraView;
+class ClassroomClient;
 class PrintCommands;
 class HistoryCommands;
 class DrillCommands;
@@ -88,6 +89,8 @@ public:
     HistoryCommands* history() const { return m_history; }
     DrillCommands* drill() const { return m_drill; }
     DesktopOpener* helpOpener() const { return m_helpOpener; }
+    // The sender to the school's server; null unless classroom.ini sets one up.
+    ClassroomClient* classroom() const { return m_classroom; }
 
 protected:
     bool event(QEvent* e) override;
@@ -105,6 +108,7 @@ private:
     void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
     void ShowBuiltInHelp();
+    void StartClassroom();
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
@@ -116,6 +120,7 @@ private:
     PrintCommands* m_printing = nullptr;
     DrillCommands* m_drill = nullptr;
     DesktopOpener* m_helpOpener = nullptr;
+    ClassroomClient* m_classroom = nullptr;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -26,11 +26,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program loads at run time that no linked library names: the media backend's
 # codecs for the tune, the faces the papers are drawn in, Qt's own Chinese texts, and the
-# SQLite driver of the score history.
+# SQLite driver of the score history, and the PostgreSQL driver of the school's server
+# (the classroom and its tool quorvale-classroom).
 set(QUORVALE_RUNTIME_PACKAGES
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-arphic-uming fonts-arphic-gkai00mp fonts-wqy-microhei
-  qt6-translations-l10n libqt6sql6-sqlite)
+  qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql)
 list(JOIN QUORVALE_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # help.chm goes to a CHM viewer through xdg-open; without one the built-in help opens.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)

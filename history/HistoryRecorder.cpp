@@ -113,7 +113,7 @@ HistoryRecorder::~HistoryRecorder()
 HistoryStore* HistoryRecorder::Store(bool report)
 {
     if (m_store == nullptr)
-        m_store = std::make_unique<HistoryStore>();
+        SetOutboxEnabled(m_outbox); // makes the store
     if (!m_store->isOpen())
         m_store->Open(m_path, m_options);
     if (!m_spareChecked) {
@@ -153,6 +153,14 @@ bool HistoryRecorder::Record(HandIn handIn)
     return written;
 }
 
+void HistoryRecorder::SetOutboxEnabled(bool on)
+{
+    m_outbox = on;
+    if (m_store == nullptr)
+        m_store = std::make_unique<HistoryStore>();
+    m_store->SetOutboxEnabled(on);
+}
+
 bool HistoryRecorder::Retry()
 {
     if (m_pending.empty())
@@ -166,7 +174,7 @@ bool HistoryRecorder::Retry()
 bool HistoryRecorder::Flush()
 {
     if (m_store == nullptr)
-        m_store = std::make_unique<HistoryStore>();
+        SetOutboxEnabled(m_outbox); // makes the store
     if (m_lockedOut)
         m_store->SetBusyTimeout(kRetryWaitMs);
     std::size_t done = 0;

@@ -43,6 +43,8 @@ public:
     const QString& path() const { return m_path; }
     // Tries the waiting hand-ins again (the retry timer's work).
     bool Retry();
+    // Every hand-in kept from now on also waits in the outbox for the school's server.
+    void SetOutboxEnabled(bool on);
 
 Q_SIGNALS:
     // A hand-in of the pupil's is in the history now.
@@ -75,4 +77,5 @@ private:
     bool m_setAsideTold = false;
     int m_dropped = 0;        // corrections dropped and not yet told
     bool m_lockedOut = false; // the last write found a lock held long: retries wait briefly
+    bool m_outbox = false;
 };

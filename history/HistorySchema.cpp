@@ -198,6 +198,16 @@ QStringList HistoryMigrationStep(int toVersion)
                            " whole_only INTEGER NOT NULL,"
                            " largest INTEGER NOT NULL) WITHOUT ROWID"),
         };
+    case 8:
+        return {
+            // Made on this computer: a hand-in sent again is the same one on the server.
+            QStringLiteral("ALTER TABLE papers ADD COLUMN uid TEXT"),
+            QStringLiteral("CREATE TABLE outbox("
+                           " uid TEXT PRIMARY KEY,"
+                           " handin_id INTEGER NOT NULL REFERENCES handins(id) ON DELETE CASCADE,"
+                           " paper_uid TEXT NOT NULL,"
+                           " queued_at INTEGER NOT NULL)"),
+        };
     default:
         return {};
     }

@@ -20,7 +20,9 @@
 // 6: each pupil's answers summed by kind and form (skill_summary) with the latest
 //    kSkillRecentKept of them (skill_recent), so mastery is read without every answer.
 // 7: each pupil's choice of skills and numbers for "自选练习".
-constexpr int kHistorySchemaVersion = 7;
+// 8: the outbox of hand-ins still to go to the school's server, and each paper's id
+//    there (the same for every hand-in of the paper).
+constexpr int kHistorySchemaVersion = 8;
 
 // The latest answers skill_recent keeps of a kind and form: the mastery window even
 // after the paper holding the latest of them is deleted, without counting again.

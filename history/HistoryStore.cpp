@@ -512,6 +512,8 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
     }
     if (first && (!UpdateSkillSummary(handIn, handInId) || !UpdateBook(handIn, *paperId)))
         return Rollback();
+    if (m_outbox && !QueueOutbox(handInId, *paperId))
+        return Rollback();
     return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
 }
 

@@ -93,6 +93,17 @@ struct BookSize
     int size = 0;
 };
 
+// A hand-in waiting to go to the school's server.
+struct OutboxEntry
+{
+    QString uid;      // the hand-in's id on the server
+    QString paperUid; // its paper's
+    qint64 paperId = 0;
+    int number = 1;
+    int kind = 0;
+    QString pupil;
+};
+
 // Why the history cannot be kept.
 enum class HistoryFault
 {
@@ -191,6 +202,13 @@ public:
     // The pupil's last choice for "自选练习"; nullopt when none is kept (or unreadable).
     std::optional<ChosenPractice> ChosenPracticeOf(const QString& pupil);
     bool KeepChosenPractice(const QString& pupil, const ChosenPractice& choice);
+    // With the outbox on (a school's server is set up), each hand-in written also waits
+    // in the outbox, in the same transaction, until the server has it.
+    void SetOutboxEnabled(bool on) { m_outbox = on; }
+    // The oldest limit entries of the outbox, oldest first.
+    std::vector<OutboxEntry> Outbox(int limit);
+    int OutboxCount();
+    bool RemoveFromOutbox(const QString& uid);
 
 private:
     enum class OpenMode
@@ -213,6 +231,7 @@ private:
     // Takes a paper about to be removed out of them.
     bool RemoveFromSkillSummary(qint64 paperId);
     bool ReadMastery(const QString& pupil, std::vector<SkillMastery>* mastery);
+    bool QueueOutbox(qint64 handInId, qint64 paperId);
     // Takes out of the book the questions of a skill this hand-in made mastered.
     bool RetireMasteredSkills(const HandIn& handIn, int* change);
     bool QuerySkillQuestions(const QString& pupil, int skill, int limit,
@@ -230,6 +249,7 @@ private:
     QString m_setAside;
     bool m_readOnlyFolder = false;
     bool m_recreated = false;
+    bool m_outbox = false;
     // The open file's identity, so a file deleted or replaced under us is noticed.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -11,11 +11,12 @@ runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good
          fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gkai00mp fonts-wqy-microhei
          qt6-translations-l10n xdg-utils lame
-         libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev)
+         libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+         libqt6sql6-psql qtkeychain-qt6-dev)
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
          openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file
          poppler-utils dpkg-dev lintian clang-format
-         python3 e2fsprogs unzip)
+         python3 e2fsprogs unzip postgresql-15)
 # CPack's Debian generator finds the package's library dependencies with dpkg-shlibdeps.
 packaging=(dpkg-dev)
 

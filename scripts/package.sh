@@ -30,8 +30,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DQUORVALE_BUILD_TESTS=OFF -DQUORVALE_BUILD_BENCH=OFF "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-# The program's target brings its pictures, tune, icons, help and manual page.
-cmake --build "$build" -j"$(nproc)" --target quorvale
+# The program's target brings its pictures, tune, icons, help and manual pages; the
+# classroom's administrator tool is installed beside it.
+cmake --build "$build" -j"$(nproc)" --target quorvale quorvale-classroom
 
 rm -f "$build"/quorvale_*.deb
 (cd "$build" && cpack -G DEB)

@@ -79,6 +79,8 @@ required=(
     "f $usr/share/applications/quorvale.desktop"
     "f $usr/share/metainfo/org.quorvale.Quorvale.metainfo.xml"
     "f $usr/share/man/man1/quorvale.1.gz"
+    "x $usr/bin/quorvale-classroom"
+    "f $usr/share/man/man1/quorvale-classroom.1.gz"
     "f $usr/share/doc/quorvale/copyright"
     "f $usr/share/doc/quorvale/changelog.gz"
 )
@@ -105,7 +107,7 @@ format=$(member ./usr/share/doc/quorvale/copyright | head -n 1)
 # --- Depends -------------------------------------------------------------------------
 # What the program loads at run time without linking it, then what dpkg-shlibdeps finds.
 depends=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-arphic-uming
-         fonts-arphic-gkai00mp fonts-wqy-microhei qt6-translations-l10n libqt6sql6-sqlite
+         fonts-arphic-gkai00mp fonts-wqy-microhei qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
          libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libc6 libstdc++6)
 names=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n' | awk '{ print $1 }')
 for package in "${depends[@]}"; do

@@ -1,0 +1,389 @@
+#include "classroom/ClassroomServer.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+// The advisory lock every setup takes first: "quorvale" in ASCII.
+constexpr qint64 kSetupLock = 0x71756f7276616c65;
+
+const QString kAddHandInSignature = QStringLiteral(
+    "quorvale.add_hand_in(uuid, text, text, int, int, uuid, timestamptz, int, int, int, jsonb)");
+
+QString ErrorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+bool Exec(QSqlDatabase& db, const QString& statement, QString* error)
+{
+    QSqlQuery q(db);
+    if (q.exec(statement))
+        return true;
+    *error = ErrorText(q.lastError());
+    return false;
+}
+
+bool Abort(QSqlDatabase& db)
+{
+    db.rollback();
+    return false;
+}
+
+// The role's rights, given at every setup: a role made again by hand gets them back, and
+// rights given already change nothing.
+QStringList Grants()
+{
+    const QString pupil = PupilRole();
+    const QString teacher = TeacherRole();
+    return {
+        QStringLiteral("REVOKE ALL ON SCHEMA quorvale FROM PUBLIC"),
+        QStringLiteral("GRANT USAGE ON SCHEMA quorvale TO %1, %2").arg(pupil, teacher),
+        // The pupils' password is on every pupil's computer: no table at all for them.
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA quorvale FROM PUBLIC, %1").arg(pupil),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC, %2")
+            .arg(kAddHandInSignature, teacher),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(kAddHandInSignature, pupil),
+        QStringLiteral("GRANT SELECT ON quorvale.schema_version, quorvale.hand_ins,"
+                       " quorvale.hand_in_answers TO %1")
+            .arg(teacher),
+        // A pupil's results go by deleting their hand-ins; the answers follow.
+        QStringLiteral("GRANT DELETE ON quorvale.hand_ins TO %1").arg(teacher),
+    };
+}
+
+// Whether the role exists, and whether it may log in.
+std::optional<bool> RoleCanLogin(QSqlDatabase& db, const QString& role, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rolcanlogin FROM pg_catalog.pg_roles WHERE rolname = :r"));
+    q.bindValue(QStringLiteral(":r"), role);
+    if (!q.exec()) {
+        *error = ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    return q.next() ? std::optional<bool>(q.value(0).toBool()) : std::optional<bool>();
+}
+
+// Whether the role's stored SCRAM verifier is the password's, when the catalog can be
+// read (a superuser can): "SCRAM-SHA-256$iterations:salt$StoredKey:ServerKey", StoredKey
+// being SHA-256(HMAC(PBKDF2(password, salt, iterations), "Client Key")). The password is
+// taken as SASLprep would give it for the usual cases (NFKC).
+std::optional<bool> ScramMatches(QSqlDatabase& db, const QString& role, const QString& password)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rolpassword FROM pg_catalog.pg_authid WHERE rolname = :r"));
+    q.bindValue(QStringLiteral(":r"), role);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    const QString stored = q.value(0).toString();
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 3 || parts[0] != QLatin1String("SCRAM-SHA-256"))
+        return false;
+    const QStringList iterationsAndSalt = parts[1].split(QLatin1Char(':'));
+    const QStringList keys = parts[2].split(QLatin1Char(':'));
+    if (iterationsAndSalt.size() != 2 || keys.size() != 2)
+        return false;
+    const int iterations = iterationsAndSalt[0].toInt();
+    const QByteArray salt = QByteArray::fromBase64(iterationsAndSalt[1].toLatin1());
+    const QByteArray salted = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.normalized(QString::NormalizationForm_KC).toUtf8(),
+        salt, iterations, 32);
+    const QByteArray clientKey = QMessageAuthenticationCode::hash(
+        QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256).toBase64() ==
+           keys[0].toLatin1();
+}
+
+// The password reaches the server as a bound value and is quoted there: the statement
+// that sets it is made by format(%L) on the server, never by joining text here.
+bool SetPassword(QSqlDatabase& db, const QString& role, const QString& password, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT pg_catalog.set_config('quorvale.setup_password', :p, true)"));
+    q.bindValue(QStringLiteral(":p"), password);
+    if (!q.exec()) {
+        *error = ErrorText(q.lastError());
+        return false;
+    }
+    return Exec(db,
+                QStringLiteral("DO $$BEGIN EXECUTE pg_catalog.format('ALTER ROLE %I PASSWORD %L',"
+                               " '%1', pg_catalog.current_setting('quorvale.setup_password'));"
+                               " PERFORM pg_catalog.set_config('quorvale.setup_password', '',"
+                               " true); END$$")
+                    .arg(role),
+                error);
+}
+} // namespace
+
+QStringList ServerMigrationStep(int toVersion)
+{
+    switch (toVersion) {
+    case 1:
+        return {
+            QStringLiteral("CREATE TABLE quorvale.hand_ins("
+                           " uid uuid PRIMARY KEY,"
+                           " class_name text NOT NULL,"
+                           " pupil text NOT NULL,"
+                           " kind int NOT NULL,"
+                           " number int NOT NULL,"
+                           " paper_uid uuid NOT NULL,"
+                           " handed_in_at timestamptz NOT NULL,"
+                           " score int NOT NULL,"
+                           " seconds_used int NOT NULL,"
+                           " time_limit_minutes int NOT NULL,"
+                           " received_at timestamptz NOT NULL DEFAULT now())"),
+            QStringLiteral(
+                "CREATE INDEX hand_ins_of_class ON quorvale.hand_ins(class_name, handed_in_at)"),
+            QStringLiteral("CREATE TABLE quorvale.hand_in_answers("
+                           " hand_in uuid NOT NULL REFERENCES quorvale.hand_ins(uid)"
+                           "  ON DELETE CASCADE,"
+                           " slot int NOT NULL,"
+                           " question text NOT NULL,"
+                           " skill text NOT NULL,"
+                           " typed text NOT NULL,"
+                           " answered boolean NOT NULL,"
+                           " correct boolean NOT NULL,"
+                           " PRIMARY KEY(hand_in, slot))"),
+            // The one way in for a pupil's computer. It runs with its owner's rights, so
+            // its search path is fixed and every name in it qualified: nothing a caller
+            // creates can stand in for what it uses. A hand-in sent again adds nothing.
+            QStringLiteral(
+                "CREATE FUNCTION quorvale.add_hand_in(p_uid uuid, p_class text, p_pupil text,"
+                " p_kind int, p_number int, p_paper_uid uuid, p_at timestamptz, p_score int,"
+                " p_seconds int, p_limit int, p_answers jsonb) RETURNS boolean"
+                " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+                " BEGIN"
+                "  INSERT INTO quorvale.hand_ins(uid, class_name, pupil, kind, number, paper_uid,"
+                "   handed_in_at, score, seconds_used, time_limit_minutes)"
+                "  VALUES(p_uid, p_class, p_pupil, p_kind, p_number, p_paper_uid, p_at, p_score,"
+                "   p_seconds, p_limit)"
+                "  ON CONFLICT (uid) DO NOTHING;"
+                "  IF NOT FOUND THEN RETURN false; END IF;"
+                "  INSERT INTO quorvale.hand_in_answers(hand_in, slot, question, skill, typed,"
+                "   answered, correct)"
+                "  SELECT p_uid, (a->>'slot')::int, a->>'question', a->>'skill', a->>'typed',"
+                "   (a->>'answered')::boolean, (a->>'correct')::boolean"
+                "  FROM pg_catalog.jsonb_array_elements(p_answers) AS a;"
+                "  PERFORM pg_catalog.pg_notify('quorvale_hand_in', p_class);"
+                "  RETURN true;"
+                " END $f$"),
+        };
+    default:
+        return {};
+    }
+}
+
+bool SetUpServer(QSqlDatabase& db, const SetupPasswords& passwords, SetupReport* report,
+                 QString* error,
+                 const std::function<bool(const QString& role, const QString& password)>& check)
+{
+    *report = SetupReport();
+    error->clear();
+    const std::pair<QString, QString> roles[] = {{PupilRole(), passwords.pupil},
+                                                 {TeacherRole(), passwords.teacher}};
+    // Which passwords to set, found before the lock: a role that already logs in with the
+    // given one keeps it (a new one would only be the same password with another salt).
+    std::vector<std::pair<QString, QString>> toSet;
+    for (const auto& [role, password] : roles) {
+        const std::optional<bool> login = RoleCanLogin(db, role, error);
+        if (!error->isEmpty())
+            return false;
+        if (!login.has_value() && password.isEmpty()) {
+            *error = QStringLiteral("角色 %1 还没有，需要给它一个密码").arg(role);
+            return false;
+        }
+        if (password.isEmpty())
+            continue;
+        bool same = false;
+        if (login.has_value()) {
+            // Read from the catalog where it can be, else tried by logging in.
+            const std::optional<bool> stored = ScramMatches(db, role, password);
+            same = stored.has_value() ? *stored : *login && check && check(role, password);
+        }
+        if (!same)
+            toSet.emplace_back(role, password);
+    }
+
+    if (!db.transaction()) {
+        *error = ErrorText(db.lastError());
+        return false;
+    }
+    if (!Exec(db, QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(%1)").arg(kSetupLock),
+              error) ||
+        !Exec(db, QStringLiteral("CREATE SCHEMA IF NOT EXISTS quorvale"), error) ||
+        !Exec(db,
+              QStringLiteral(
+                  "CREATE TABLE IF NOT EXISTS quorvale.schema_version(version int NOT NULL)"),
+              error))
+        return Abort(db);
+    int version = 0;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT max(version) FROM quorvale.schema_version"))) {
+            *error = ErrorText(q.lastError());
+            return Abort(db);
+        }
+        version = q.next() ? q.value(0).toInt() : 0;
+    }
+    report->fromVersion = version;
+    report->toVersion = std::max(version, kServerSchemaVersion);
+    if (version > kServerSchemaVersion) {
+        *error = QStringLiteral("服务器上的数据库版本是 %1，比这个程序认识的 %2 新")
+                     .arg(version)
+                     .arg(kServerSchemaVersion);
+        return Abort(db);
+    }
+    // The roles first: the migrations' rights name them. Looked at again under the lock.
+    for (const auto& [role, password] : roles) {
+        Q_UNUSED(password);
+        const std::optional<bool> login = RoleCanLogin(db, role, error);
+        if (!error->isEmpty())
+            return Abort(db);
+        if (!login.has_value()) {
+            if (!Exec(db, QStringLiteral("CREATE ROLE %1 LOGIN").arg(role), error))
+                return Abort(db);
+            report->rolesCreated << role;
+        } else if (!*login && !Exec(db, QStringLiteral("ALTER ROLE %1 LOGIN").arg(role), error)) {
+            return Abort(db);
+        }
+    }
+    for (int step = version + 1; step <= kServerSchemaVersion; ++step) {
+        for (const QString& statement : ServerMigrationStep(step)) {
+            if (!Exec(db, statement, error))
+                return Abort(db);
+        }
+    }
+    if (version != kServerSchemaVersion) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO quorvale.schema_version(version) VALUES(:v)"));
+        q.bindValue(QStringLiteral(":v"), kServerSchemaVersion);
+        if (!Exec(db, QStringLiteral("DELETE FROM quorvale.schema_version"), error) || !q.exec()) {
+            if (error->isEmpty())
+                *error = ErrorText(q.lastError());
+            return Abort(db);
+        }
+    }
+    for (const QString& statement : Grants()) {
+        if (!Exec(db, statement, error))
+            return Abort(db);
+    }
+    for (const auto& [role, password] : toSet) {
+        if (!SetPassword(db, role, password, error))
+            return Abort(db);
+        report->passwordsSet << role;
+    }
+    if (!db.commit()) {
+        *error = ErrorText(db.lastError());
+        return Abort(db);
+    }
+    return true;
+}
+
+std::optional<ServerStatus> ReadServerStatus(QSqlDatabase& db, QString* error)
+{
+    ServerStatus status;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT pg_catalog.to_regclass('quorvale.schema_version')"
+                               " IS NOT NULL"))) {
+        *error = ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next() || !q.value(0).toBool())
+        return status; // not set up
+    if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM quorvale.schema_version")) ||
+        !q.next()) {
+        *error = ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    status.version = q.value(0).toInt();
+    if (status.version == 0)
+        return status;
+    if (!q.exec(
+            QStringLiteral("SELECT class_name, count(*), count(DISTINCT pupil),"
+                           " extract(epoch FROM max(handed_in_at)) * 1000"
+                           " FROM quorvale.hand_ins GROUP BY class_name ORDER BY class_name"))) {
+        *error = ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    while (q.next()) {
+        ClassCount c;
+        c.name = q.value(0).toString();
+        c.handIns = q.value(1).toInt();
+        c.pupils = q.value(2).toInt();
+        c.last = QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC);
+        status.handIns += c.handIns;
+        status.classes.push_back(c);
+    }
+    return status;
+}
+
+AddHandInCall::AddHandInCall(const QSqlDatabase& db) : m_query(db) {}
+
+SendResult AddHandInCall::Send(const ServerHandIn& handIn, QString* error)
+{
+    if (!m_prepared) {
+        m_prepared = m_query.prepare(
+            QStringLiteral("SELECT quorvale.add_hand_in(CAST(:uid AS uuid), CAST(:class AS text),"
+                           " CAST(:pupil AS text), CAST(:kind AS int), CAST(:number AS int),"
+                           " CAST(:paper AS uuid),"
+                           " pg_catalog.to_timestamp(CAST(:at AS double precision) / 1000),"
+                           " CAST(:score AS int), CAST(:seconds AS int), CAST(:limit AS int),"
+                           " CAST(:answers AS jsonb))"));
+        if (!m_prepared) {
+            *error = ErrorText(m_query.lastError());
+            return SendResult::Failed;
+        }
+    }
+    // PostgreSQL's text holds no NUL character: one typed into a name arrives as U+FFFD
+    // rather than holding up every hand-in behind it.
+    const auto text = [](QString s) { return s.replace(QChar(0), QChar(0xfffd)); };
+    QJsonArray answers;
+    for (const ServerAnswer& a : handIn.answers)
+        answers.append(QJsonObject{{QStringLiteral("slot"), a.slot},
+                                   {QStringLiteral("question"), text(a.question)},
+                                   {QStringLiteral("skill"), text(a.skill)},
+                                   {QStringLiteral("typed"), text(a.typed)},
+                                   {QStringLiteral("answered"), a.answered},
+                                   {QStringLiteral("correct"), a.correct}});
+    QSqlQuery& q = m_query;
+    q.bindValue(QStringLiteral(":uid"), handIn.uid);
+    q.bindValue(QStringLiteral(":class"), text(handIn.className));
+    q.bindValue(QStringLiteral(":pupil"), text(handIn.pupil));
+    q.bindValue(QStringLiteral(":kind"), handIn.kind);
+    q.bindValue(QStringLiteral(":number"), handIn.number);
+    q.bindValue(QStringLiteral(":paper"), handIn.paperUid);
+    q.bindValue(QStringLiteral(":at"), handIn.at.toMSecsSinceEpoch());
+    q.bindValue(QStringLiteral(":score"), handIn.score);
+    q.bindValue(QStringLiteral(":seconds"), handIn.secondsUsed);
+    q.bindValue(QStringLiteral(":limit"), handIn.timeLimitMinutes);
+    q.bindValue(QStringLiteral(":answers"),
+                QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)));
+    if (q.exec() && q.next()) {
+        const bool added = q.value(0).toBool();
+        q.finish();
+        return added ? SendResult::Added : SendResult::AlreadyThere;
+    }
+    const QSqlError e = q.lastError();
+    *error = ErrorText(e);
+    // Data the server can never store (a value out of range, a row too large for its
+    // index) is given up on; anything else may work another time.
+    const QString state = e.nativeErrorCode();
+    if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")) ||
+        state.startsWith(QLatin1String("54")))
+        return SendResult::Refused;
+    return SendResult::Failed;
+}
+
+SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* error)
+{
+    return AddHandInCall(db).Send(handIn, error);
+}

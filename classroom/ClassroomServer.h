@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The school's server: the layout of schema quorvale, one version after another like the
+// local history's, the two roles and what each may do, and the one call a pupil's
+// computer makes.
+//
+// 1: hand_ins and their answers, add_hand_in, the roles' rights.
+constexpr int kServerSchemaVersion = 1;
+
+// The statements that bring the schema of version toVersion - 1 to toVersion.
+QStringList ServerMigrationStep(int toVersion);
+
+// The roles setup makes: the pupils' computers log in as the one, the teacher as the
+// other.
+inline QString PupilRole()
+{
+    return QStringLiteral("quorvale_pupil");
+}
+inline QString TeacherRole()
+{
+    return QStringLiteral("quorvale_teacher");
+}
+
+struct SetupPasswords
+{
+    // Empty: the role keeps the password it has (a role still to be made needs one).
+    QString pupil;
+    QString teacher;
+};
+
+// What setup did, for the administrator.
+struct SetupReport
+{
+    int fromVersion = 0;
+    int toVersion = 0;
+    QStringList rolesCreated;
+    QStringList passwordsSet;
+};
+
+// Creates or brings up to date the schema and the roles, all in one transaction under an
+// advisory lock, so two at once are safe. A password is set only when the role cannot
+// already log in with it: run twice, setup changes nothing the second time. db is open
+// on a role that may create roles and tables; check tries a password by logging in
+// with it (the same server and database) and says whether it works.
+bool SetUpServer(QSqlDatabase& db, const SetupPasswords& passwords, SetupReport* report,
+                 QString* error,
+                 const std::function<bool(const QString& role, const QString& password)>& check);
+
+struct ClassCount
+{
+    QString name;
+    int handIns = 0;
+    int pupils = 0;
+    QDateTime last;
+};
+
+struct ServerStatus
+{
+    int version = 0; // 0: not set up
+    qint64 handIns = 0;
+    std::vector<ClassCount> classes;
+};
+
+std::optional<ServerStatus> ReadServerStatus(QSqlDatabase& db, QString* error);
+
+// One hand-in as the server keeps it.
+struct ServerAnswer
+{
+    int slot = 0;
+    QString question;
+    QString skill;
+    QString typed; // the boxes' text joined by "、"; "" when all empty
+    bool answered = false;
+    bool correct = false;
+};
+
+struct ServerHandIn
+{
+    QString uid; // made on the pupil's computer: a resend is the same hand-in
+    QString className;
+    QString pupil;
+    int kind = 0;
+    int number = 1;
+    QString paperUid;
+    QDateTime at;
+    int score = 0;
+    int secondsUsed = 0;
+    int timeLimitMinutes = 0; // 0: no countdown
+    std::vector<ServerAnswer> answers;
+};
+
+enum class SendResult
+{
+    Added,        // new on the server
+    AlreadyThere, // sent before: nothing changed
+    Refused,      // the server will never take it (its data): sending it again is no use
+    Failed        // the connection or the server's set-up: try again later
+};
+
+// Adds hand-ins through quorvale.add_hand_in, every value bound; the statement is
+// prepared on the server once for all the hand-ins sent through one object.
+class AddHandInCall
+{
+public:
+    explicit AddHandInCall(const QSqlDatabase& db);
+    SendResult Send(const ServerHandIn& handIn, QString* error);
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// One hand-in, on a statement of its own.
+SendResult SendHandIn(QSqlDatabase& db, const ServerHandIn& handIn, QString* error);

@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/ClassCommands.h"
 #include "app/HistoryCommands.h"
 #include "app/PaperQuestions.h"
 #include "app/PrintCommands.h"
@@ -301,6 +302,7 @@ void CMainFrame::BuildMenus()
     m_history->AddAdaptiveItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
+    AddClassItem(exam, this);
     AddPrintItems(exam);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));

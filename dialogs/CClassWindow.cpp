@@ -82,7 +82,8 @@ void FitColumns(QTableWidget* table, std::initializer_list<int> textColumns)
     table->resizeColumnsToContents();
     for (const int column : textColumns)
         table->setColumnWidth(column, std::min(table->columnWidth(column), kTextColumnWidth));
-    table->horizontalHeader()->setStretchLastSection(true);
+    // Numbers stay beside their headings, not flung to the far edge.
+    table->horizontalHeader()->setStretchLastSection(false);
 }
 
 // A table of the report as the printed page shows it: text inserted as text.

@@ -4,6 +4,9 @@
 #include "history/HistoryStore.h"
 #include "history/Mastery.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,38 +87,121 @@ bool ReadPupils(QSqlDatabase& db, ClassReport& report, QString* error)
     return true;
 }
 
-bool ReadMastery(QSqlDatabase& db, ClassReport& report, QString* error)
+// The first hand-ins of the class's pupils seen within the dates, up to the range's end.
+const QString kFirstsUpToEnd =
+    QStringLiteral("h.class_name = CAST(:class AS text) AND h.number = 1"
+                   " AND h.handed_in_at < pg_catalog.to_timestamp(CAST(:to AS double precision)"
+                   " / 1000)");
+
+// Each pupil's recent papers, newest first: the pupils seen within the dates, each with
+// up to :recent of their first hand-ins.
+QString RecentPapers()
 {
-    // Each pupil's latest answers of each skill, as many as the rule looks at, oldest
-    // first: the rule runs here, on far fewer rows than the class has answers. Only the
-    // pupils seen within the dates count; their earlier answers do too.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral(
-            "SELECT pupil, skill, string_agg(CASE WHEN correct THEN '1' ELSE '0' END, ''"
-            "  ORDER BY n DESC)"
-            " FROM (SELECT h.pupil, a.skill, a.correct, row_number() OVER (PARTITION BY"
-            "   h.pupil, a.skill ORDER BY h.handed_in_at DESC, h.uid DESC, a.slot DESC) AS n"
-            "  FROM quorvale.hand_ins h JOIN quorvale.hand_in_answers a ON a.hand_in = h.uid"
-            "  WHERE h.class_name = CAST(:class AS text) AND h.number = 1 AND a.answered"
-            "  AND h.handed_in_at < pg_catalog.to_timestamp(CAST(:to AS double precision) / 1000)"
-            "  AND h.pupil IN (SELECT h.pupil FROM quorvale.hand_ins h WHERE ") +
-        kInRange +
-        QStringLiteral(")) AS latest WHERE n <= CAST(:window AS int) GROUP BY pupil, skill"));
-    BindRange(q, report.className, report.from, report.to);
-    q.bindValue(QStringLiteral(":window"), kMasteryWindow);
+    return QStringLiteral("(SELECT DISTINCT h.pupil FROM quorvale.hand_ins h WHERE ") + kInRange +
+           QStringLiteral(") AS p CROSS JOIN LATERAL (SELECT h.uid, h.handed_in_at"
+                          " FROM quorvale.hand_ins h WHERE ") +
+           kFirstsUpToEnd +
+           QStringLiteral(" AND h.pupil = p.pupil ORDER BY h.handed_in_at DESC, h.uid DESC"
+                          " LIMIT CAST(:recent AS int)) AS r");
+}
+
+// Right and wrong of one pupil's answers of one skill, oldest first ("1" right).
+using Marks = std::map<std::pair<QString, QString>, QString>;
+
+bool ReadMarks(QSqlQuery& q, Marks& marks, QString* error)
+{
     if (!Run(q, error))
         return false;
-    std::map<QString, SkillCount> bySkill;
     while (q.next()) {
-        const QString skill = q.value(1).toString();
+        QString& m = marks[{q.value(0).toString(), q.value(1).toString()}];
+        m = q.value(2).toString() + m;
+    }
+    return true;
+}
+
+bool ReadMastery(QSqlDatabase& db, ClassReport& report, int recentPapers, QString* error)
+{
+    // The rule looks at a skill's latest few answers only. Sorting a class's every answer
+    // by time costs seconds, so each pupil's recent papers are read first (through the
+    // index); older answers are looked up only for the skills those left short of the
+    // rule's window, and only the pupils with older papers at all.
+    Marks marks;
+    std::map<QString, std::pair<int, QString>> papers; // pupil: recent count, the oldest
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(
+            QStringLiteral("SELECT p.pupil, count(*), (array_agg(r.uid::text || ' ' ||"
+                           " r.handed_in_at::text ORDER BY r.handed_in_at, r.uid))[1] FROM ") +
+            RecentPapers() + QStringLiteral(" GROUP BY p.pupil"));
+        BindRange(q, report.className, report.from, report.to);
+        q.bindValue(QStringLiteral(":recent"), recentPapers);
+        if (!Run(q, error))
+            return false;
+        while (q.next())
+            papers[q.value(0).toString()] = {q.value(1).toInt(), q.value(2).toString()};
+        q.prepare(QStringLiteral("SELECT p.pupil, a.skill, string_agg(CASE WHEN a.correct THEN"
+                                 " '1' ELSE '0' END, '' ORDER BY r.handed_in_at, r.uid, a.slot)"
+                                 " FROM ") +
+                  RecentPapers() +
+                  QStringLiteral(" JOIN quorvale.hand_in_answers a ON a.hand_in = r.uid"
+                                 " AND a.answered GROUP BY p.pupil, a.skill"));
+        BindRange(q, report.className, report.from, report.to);
+        q.bindValue(QStringLiteral(":recent"), recentPapers);
+        if (!ReadMarks(q, marks, error))
+            return false;
+    }
+    // Older papers: of the pupils whose recent ones filled the limit, before the oldest
+    // of those, the skills not yet seen kMasteryWindow times.
+    QJsonArray older;
+    for (const auto& [pupil, recent] : papers)
+        if (recent.first >= recentPapers)
+            older.append(QJsonObject{{QStringLiteral("pupil"), pupil},
+                                     {QStringLiteral("uid"), recent.second.section(u' ', 0, 0)},
+                                     {QStringLiteral("at"), recent.second.section(u' ', 1)}});
+    if (!older.isEmpty()) {
+        QJsonArray done;
+        for (const auto& [key, m] : marks)
+            if (m.size() >= kMasteryWindow)
+                done.append(QJsonObject{{QStringLiteral("pupil"), key.first},
+                                        {QStringLiteral("skill"), key.second}});
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(
+            QStringLiteral(
+                "SELECT pupil, skill, string_agg(CASE WHEN correct THEN '1' ELSE '0' END, ''"
+                "  ORDER BY n DESC)"
+                " FROM (SELECT h.pupil, a.skill, a.correct, row_number() OVER (PARTITION BY"
+                "   h.pupil, a.skill ORDER BY h.handed_in_at DESC, h.uid DESC, a.slot DESC) AS n"
+                "  FROM quorvale.hand_ins h"
+                "  JOIN pg_catalog.jsonb_to_recordset(CAST(:older AS jsonb))"
+                "   AS c(pupil text, uid uuid, at timestamptz) ON c.pupil = h.pupil"
+                "  JOIN quorvale.hand_in_answers a ON a.hand_in = h.uid"
+                "  WHERE ") +
+            kFirstsUpToEnd +
+            QStringLiteral(" AND a.answered AND (h.handed_in_at, h.uid) < (c.at, c.uid)"
+                           "  AND NOT EXISTS (SELECT 1 FROM pg_catalog.jsonb_to_recordset("
+                           "   CAST(:done AS jsonb)) AS d(pupil text, skill text)"
+                           "   WHERE d.pupil = h.pupil AND d.skill = a.skill))"
+                           " AS latest WHERE n <= CAST(:window AS int) GROUP BY pupil, skill"));
+        BindRange(q, report.className, report.from, report.to);
+        q.bindValue(QStringLiteral(":older"),
+                    QString::fromUtf8(QJsonDocument(older).toJson(QJsonDocument::Compact)));
+        q.bindValue(QStringLiteral(":done"),
+                    QString::fromUtf8(QJsonDocument(done).toJson(QJsonDocument::Compact)));
+        q.bindValue(QStringLiteral(":window"), kMasteryWindow);
+        if (!ReadMarks(q, marks, error))
+            return false;
+    }
+    std::map<QString, SkillCount> bySkill;
+    for (const auto& [key, all] : marks) {
+        const QString& skill = key.second;
         // Oldest first; the rule looks at the latest few only.
-        const QString marks = q.value(2).toString().right(kMasteryWindow);
+        const QString latest = all.right(kMasteryWindow);
         std::array<bool, kMasteryWindow> right{};
-        const auto count = static_cast<std::size_t>(marks.size());
+        const auto count = static_cast<std::size_t>(latest.size());
         for (std::size_t i = 0; i < count; ++i)
-            right[i] = marks[static_cast<qsizetype>(i)] == u'1';
+            right[i] = latest[static_cast<qsizetype>(i)] == u'1';
         SkillCount& c = bySkill[skill];
         c.skill = skill;
         if (JudgeMastery(std::span<const bool>(right.data(), count)) == MasteryState::Mastered)
@@ -180,7 +266,7 @@ std::optional<QStringList> ReadClassNames(QSqlDatabase& db, QString* error)
 
 std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& className,
                                            const QDateTime& from, const QDateTime& to,
-                                           QString* error)
+                                           QString* error, int recentPapers)
 {
     ClassReport report;
     report.className = className;
@@ -194,7 +280,7 @@ std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& clas
     QSqlQuery snapshot(db);
     if (!snapshot.exec(
             QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
-        !ReadPupils(db, report, error) || !ReadMastery(db, report, error) ||
+        !ReadPupils(db, report, error) || !ReadMastery(db, report, recentPapers, error) ||
         !ReadMissed(db, report, error)) {
         if (error->isEmpty())
             *error = ErrorText(snapshot.lastError());

@@ -68,10 +68,13 @@ constexpr int kMostMissedCount = 20;
 // The classes that have handed in anything, by name.
 std::optional<QStringList> ReadClassNames(QSqlDatabase& db, QString* error);
 
+// The papers of each pupil read first for the mastery; older ones only where needed.
+constexpr int kRecentPapers = 50;
+
 // The class's hand-ins from from (included) to to (excluded).
 std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& className,
                                            const QDateTime& from, const QDateTime& to,
-                                           QString* error);
+                                           QString* error, int recentPapers = kRecentPapers);
 
 // Removes every result of the pupil in the class; the number of hand-ins gone, or -1.
 int DeletePupilResults(QSqlDatabase& db, const QString& className, const QString& pupil,

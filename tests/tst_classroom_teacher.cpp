@@ -128,6 +128,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase();
+    void reportOfFixtureClass_data();
     void reportOfFixtureClass();
     void windowShowsClassAndFollowsHandIns();
     void hostileNamesShownAsTyped_data();
@@ -187,8 +188,17 @@ void TestClassroomTeacher::cleanupTestCase()
     m_cluster.reset();
 }
 
+void TestClassroomTeacher::reportOfFixtureClass_data()
+{
+    // Each pupil's recent papers are read first; older ones where a skill needs them.
+    QTest::addColumn<int>("recentPapers");
+    QTest::newRow("recent papers hold every answer") << kRecentPapers;
+    QTest::newRow("older papers looked up") << 1;
+}
+
 void TestClassroomTeacher::reportOfFixtureClass()
 {
+    QFETCH(int, recentPapers);
     auto teacher = Teacher();
     QVERIFY(teacher->isOpen());
     QString error;
@@ -197,7 +207,7 @@ void TestClassroomTeacher::reportOfFixtureClass()
     QVERIFY(classes->contains(kClass) && classes->contains(QStringLiteral("三年级一班")));
 
     const std::optional<ClassReport> report =
-        ReadClassReport(*teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error);
+        ReadClassReport(*teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error, recentPapers);
     QVERIFY2(report, qPrintable(error));
     QCOMPARE(report->pupils.size(), 2u);
     QCOMPARE(report->kinds, (std::vector<int>{0, 2}));

@@ -1,5 +1,6 @@
 #include "classroom/ClassReport.h"
 
+#include "classroom/ClassroomServer.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
 #include "history/Mastery.h"
@@ -18,12 +19,6 @@
 
 namespace {
 const QString kChannel = QStringLiteral("quorvale_hand_in");
-
-QString ErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
 
 // The class and the dates, bound the same way in every statement of the report.
 void BindRange(QSqlQuery& q, const QString& className, const QDateTime& from, const QDateTime& to)
@@ -278,10 +273,11 @@ std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& clas
         return std::nullopt;
     }
     QSqlQuery snapshot(db);
+    // Compiling the plans would cost more than these short queries save.
     if (!snapshot.exec(
             QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
-        !ReadPupils(db, report, error) || !ReadMastery(db, report, recentPapers, error) ||
-        !ReadMissed(db, report, error)) {
+        !snapshot.exec(QStringLiteral("SET LOCAL jit = off")) || !ReadPupils(db, report, error) ||
+        !ReadMastery(db, report, recentPapers, error) || !ReadMissed(db, report, error)) {
         if (error->isEmpty())
             *error = ErrorText(snapshot.lastError());
         db.rollback();

@@ -1,6 +1,7 @@
 #include "dialogs/CTeacherLoginDlg.h"
 
 #include "classroom/ClassReport.h"
+#include "classroom/ClassroomServer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -188,7 +189,7 @@ void CTeacherLoginDlg::accept()
         return;
     }
     if (error.isEmpty())
-        error = db->lastError().databaseText().trimmed();
+        error = ErrorText(db->lastError());
     if (IsPasswordRefused(error)) {
         m_error->setText(QStringLiteral("用户名或密码不对，服务器没有接受。请重新输入。"));
         m_password->clear();

@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/ClassCommands.h"
 #include "app/DrillCommands.h"
 #include "app/HistoryCommands.h"
 #include "app/PaperQuestions.h"
@@ -304,6 +305,7 @@ void CMainFrame::BuildMenus()
     m_history->AddChosenItem(exam);
     AddCorrectionsItem(exam);
     m_history->AddRecordsItem(exam);
+    AddClassItem(exam, this);
     AddPrintItems(exam);
     m_drill = new DrillCommands(this, m_settings);
     exam->addAction(QStringLiteral("口算题卡(&M)..."), m_drill, &DrillCommands::MakeCards);

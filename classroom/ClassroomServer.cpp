@@ -17,12 +17,6 @@ constexpr qint64 kSetupLock = 0x71756f7276616c65;
 const QString kAddHandInSignature = QStringLiteral(
     "quorvale.add_hand_in(uuid, text, text, int, int, uuid, timestamptz, int, int, int, jsonb)");
 
-QString ErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
 bool Exec(QSqlDatabase& db, const QString& statement, QString* error)
 {
     QSqlQuery q(db);
@@ -123,6 +117,12 @@ bool SetPassword(QSqlDatabase& db, const QString& role, const QString& password,
                 error);
 }
 } // namespace
+
+QString ErrorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
 
 QStringList ServerMigrationStep(int toVersion)
 {

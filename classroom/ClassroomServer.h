@@ -17,6 +17,11 @@
 // 1: hand_ins and their answers, add_hand_in, the roles' rights.
 constexpr int kServerSchemaVersion = 1;
 
+class QSqlError;
+
+// The server's own words for a failed statement, else the driver's.
+QString ErrorText(const QSqlError& error);
+
 // The statements that bring the schema of version toVersion - 1 to toVersion.
 QStringList ServerMigrationStep(int toVersion);
 

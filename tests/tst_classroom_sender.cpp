@@ -8,11 +8,13 @@
 #include "history/HistoryRecorder.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -381,6 +383,20 @@ void TestClassroomSender::fortyClientsAtOnce()
              kClients * kHandIns * kQuestionsPerPaper);
 }
 
+namespace {
+// The teacher's "班级成绩" on the exam menu.
+bool HasClassItem(const QMainWindow& frame)
+{
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    if (menus.isEmpty() || menus.first()->menu() == nullptr)
+        return false;
+    const QList<QAction*> items = menus.first()->menu()->actions();
+    return std::any_of(items.cbegin(), items.cend(), [](const QAction* a) {
+        return a->text() == QStringLiteral("班级成绩(&L)...");
+    });
+}
+} // namespace
+
 void TestClassroomSender::frameShowsTheLineOnlyWhenConfigured()
 {
     QTemporaryDir config;
@@ -390,6 +406,7 @@ void TestClassroomSender::frameShowsTheLineOnlyWhenConfigured()
         FrameFixture f;
         QVERIFY(f.frame.classroom() == nullptr);
         QVERIFY(f.frame.menuBar()->cornerWidget(Qt::TopRightCorner) == nullptr);
+        QVERIFY(!HasClassItem(f.frame));
     }
     QDir().mkpath(config.filePath(QStringLiteral("quorvale")));
     QFile ini(config.filePath(QStringLiteral("quorvale/classroom.ini")));
@@ -405,6 +422,7 @@ void TestClassroomSender::frameShowsTheLineOnlyWhenConfigured()
     {
         FrameFixture f;
         QVERIFY(f.frame.classroom() != nullptr);
+        QVERIFY(HasClassItem(f.frame));
         auto* line = qobject_cast<QLabel*>(f.frame.menuBar()->cornerWidget(Qt::TopRightCorner));
         QVERIFY(line != nullptr);
         QTRY_COMPARE(line->text(), QStringLiteral("班级服务器：已连接"));

@@ -425,10 +425,13 @@ private Q_SLOTS:
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            // What the step adds taken away again: the file as the previous layout had it.
-            for (const QString& statement : {QStringLiteral("DROP TABLE skill_summary"),
-                                             QStringLiteral("DROP TABLE skill_recent"),
-                                             QStringLiteral("PRAGMA user_version = 5")})
+            // What the later steps add taken away again: the file as version 5 had it.
+            for (const QString& statement :
+                 {QStringLiteral("DROP TABLE skill_summary"),
+                  QStringLiteral("DROP TABLE skill_recent"),
+                  QStringLiteral("DROP TABLE chosen_practice"), QStringLiteral("DROP TABLE outbox"),
+                  QStringLiteral("ALTER TABLE papers DROP COLUMN uid"),
+                  QStringLiteral("PRAGMA user_version = 5")})
                 QVERIFY2(q.exec(statement), qPrintable(statement));
             db.close();
         }

@@ -82,12 +82,14 @@ inline Paper OneSkillPaper(int skill, unsigned seed)
 inline bool RecordEveryKind(HistoryStore& store)
 {
     qint64 id = 0;
-    for (int kind = 0; kind < kExamTypeCount + 2; ++kind) {
+    for (int kind = 0; kind < kExamTypeCount + 3; ++kind) {
         Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
         if (kind == kPracticeKind)
             paper.customTitle = PracticePaperTitle();
         else if (kind == kAdaptiveKind)
             paper.customTitle = AdaptivePaperTitle();
+        else if (kind == kChosenKind)
+            paper.customTitle = ChosenPaperTitle();
         if (!store.Record(MadeHandIn(paper, {0}, Day(1 + kind)), &id))
             return false;
     }

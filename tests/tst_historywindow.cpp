@@ -250,10 +250,11 @@ void TestHistoryWindow::everyKindHasItsOwnColour()
         names << line->name();
         colours << line->pen().color().rgb();
     }
-    QCOMPARE(names.size(), kExamTypeCount + 2);
+    QCOMPARE(names.size(), kExamTypeCount + 3);
     QVERIFY(names.contains(QStringLiteral("错题练习")));
     QVERIFY(names.contains(QStringLiteral("智能练习")));
-    QCOMPARE(colours.size(), kExamTypeCount + 2);
+    QVERIFY(names.contains(QStringLiteral("自选练习")));
+    QCOMPARE(colours.size(), kExamTypeCount + 3);
 }
 
 void TestHistoryWindow::windowShowsTheRecords()

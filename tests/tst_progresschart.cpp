@@ -276,7 +276,7 @@ private Q_SLOTS:
                 QVERIFY(label->isVisible());
             }
             QStringList kinds;
-            for (int kind = 0; kind < kExamTypeCount + 2; ++kind)
+            for (int kind = 0; kind < kExamTypeCount + 3; ++kind)
                 kinds << PaperKindName(kind);
             QCOMPARE(names, kinds);
         };

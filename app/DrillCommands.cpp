@@ -22,8 +22,14 @@ QString DrillCommands::Summary(int range, const DrillKindSet& kinds)
 {
     QStringList names;
     for (const DrillKindRow& row : DrillKinds()) {
-        if (kinds[static_cast<std::size_t>(row.kind)])
-            names.push_back(QString::fromUtf16(row.name));
+        if (!kinds[static_cast<std::size_t>(row.kind)])
+            continue;
+        // A word joiner between the characters: the wrapped line breaks between names,
+        // never inside one.
+        QString name;
+        for (const QChar c : QString::fromUtf16(row.name))
+            name += (name.isEmpty() ? QString() : QStringLiteral("\u2060")) + c;
+        names.push_back(name);
     }
     return QStringLiteral("%1以内，%2（在“参数设置”→“口算题型”中更改）")
         .arg(range)

@@ -181,6 +181,7 @@ void ClassroomSender::SendNow()
         const std::vector<OutboxEntry> entries = m_store->Outbox(m_options.batch);
         if (entries.empty())
             break;
+        std::vector<QString> sent;
         for (const OutboxEntry& entry : entries) {
             if (m_stop->load())
                 break;
@@ -191,8 +192,12 @@ void ClassroomSender::SendNow()
                 break;
             }
             if (gone)
-                m_store->RemoveFromOutbox(entry.uid);
+                sent.push_back(entry.uid);
         }
+        // A history busy with a hand-in keeps them until the next try; sending them again
+        // then adds nothing on the server, and this pass does not spin on them meanwhile.
+        if (!m_store->RemoveFromOutbox(sent))
+            break;
     }
     m_state.link = ok ? ClassroomState::Link::Connected : ClassroomState::Link::Unreachable;
     if (ok)

@@ -72,12 +72,18 @@ int HistoryStore::OutboxCount()
                                                                              : 0;
 }
 
-bool HistoryStore::RemoveFromOutbox(const QString& uid)
+bool HistoryStore::RemoveFromOutbox(const std::vector<QString>& uids)
 {
-    if (!m_open)
+    if (uids.empty())
+        return true;
+    if (!m_open || !Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("DELETE FROM outbox WHERE uid = :uid"));
-    q.bindValue(QStringLiteral(":uid"), uid);
-    return Run(q);
+    for (const QString& uid : uids) {
+        q.bindValue(QStringLiteral(":uid"), uid);
+        if (!Run(q))
+            return Rollback();
+    }
+    return Exec(QStringLiteral("COMMIT")) ? true : Rollback();
 }

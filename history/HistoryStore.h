@@ -208,7 +208,9 @@ public:
     // The oldest limit entries of the outbox, oldest first.
     std::vector<OutboxEntry> Outbox(int limit);
     int OutboxCount();
-    bool RemoveFromOutbox(const QString& uid);
+    // The entries the server has, gone in one transaction: one short write lock for a
+    // batch rather than one for each, so a hand-in being kept rarely waits on them.
+    bool RemoveFromOutbox(const std::vector<QString>& uids);
 
 private:
     enum class OpenMode

@@ -31,14 +31,12 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <QValueAxis>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 namespace {
@@ -348,16 +346,9 @@ void CHistoryWindow::ShowPupil(const QString& pupil)
     m_table->scrollToBottom(); // the latest papers first in view
     const std::vector<ScorePoint> scores = m_store.ScorePoints(pupil);
     FillCharts(scores, m_store.BookSizes(pupil));
-    // The week's papers at once; the skills to practise, which read every answer, once
-    // the window is on screen.
-    const qint64 twoWeeks = QDateTime::currentDateTime().addDays(-15).toMSecsSinceEpoch();
-    m_recentScores.clear();
-    std::copy_if(scores.begin(), scores.end(), std::back_inserter(m_recentScores),
-                 [twoWeeks](const ScorePoint& point) { return point.at >= twoWeeks; });
-    m_summary->setText(WeekSummary(m_recentScores, {}, QDateTime::currentDateTime()));
-    m_summaryStale = true;
-    if (m_painted)
-        QTimer::singleShot(0, this, &CHistoryWindow::FillSummary);
+    // The week summed up with the skills to practise: mastery is read from the sums the
+    // history keeps, not from every answer.
+    m_summary->setText(WeekSummary(scores, m_store.Mastery(pupil), QDateTime::currentDateTime()));
     FillBook(m_store.Book(pupil));
     FillBookSkills();
     m_mastery->SetPupil(m_store, pupil);
@@ -433,24 +424,6 @@ void CHistoryWindow::FillCharts(const std::vector<ScorePoint>& scores,
         book->attachAxis(axis);
     for (QChart* chart : {m_scoreChart, m_bookChart})
         FillTimeTicks(chart);
-}
-
-void CHistoryWindow::paintEvent(QPaintEvent* event)
-{
-    QDialog::paintEvent(event);
-    if (!m_painted) {
-        m_painted = true;
-        QTimer::singleShot(0, this, &CHistoryWindow::FillSummary);
-    }
-}
-
-void CHistoryWindow::FillSummary()
-{
-    if (!m_summaryStale)
-        return;
-    m_summaryStale = false;
-    m_summary->setText(
-        WeekSummary(m_recentScores, m_store.Mastery(m_pupil), QDateTime::currentDateTime()));
 }
 
 void CHistoryWindow::FillTimeTicks(QChart* chart)

@@ -96,11 +96,7 @@ Q_SIGNALS:
     // Records were removed: what depends on them (the practice item) looks again.
     void recordsChanged();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void FillSummary();
     void FillPupils(const QString& select);
     void FillCharts(const std::vector<ScorePoint>& scores, const std::vector<BookSize>& sizes);
     void FillTimeTicks(QChart* chart);
@@ -115,9 +111,6 @@ private:
     QChart* m_bookChart = nullptr;
     KindLegend* m_legend = nullptr;
     QLabel* m_summary = nullptr;
-    std::vector<ScorePoint> m_recentScores; // the last two weeks', for the summary
-    bool m_summaryStale = false;
-    bool m_painted = false;
     ScoreTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     BookTableModel* m_bookModel = nullptr;

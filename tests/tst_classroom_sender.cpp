@@ -109,7 +109,7 @@ void TestClassroomSender::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (!PgCluster::Available())
-        QSKIP(qPrintable(PgCluster::MissingReason()));
+        QFAIL(qPrintable(PgCluster::MissingReason())); // a skip would hide a missing install
     const QString failure = StartCluster(&m_cluster, &m_admin);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     SetupReport report;

@@ -135,7 +135,7 @@ private Q_SLOTS:
 void TestClassroomServer::initTestCase()
 {
     if (!PgCluster::Available())
-        QSKIP(qPrintable(PgCluster::MissingReason()));
+        QFAIL(qPrintable(PgCluster::MissingReason())); // a skip would hide a missing install
     const QString failure = StartCluster(&m_cluster, &m_admin);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }

@@ -142,7 +142,7 @@ private Q_SLOTS:
 void TestClassroomTeacher::initTestCase()
 {
     if (!PgCluster::Available())
-        QSKIP(qPrintable(PgCluster::MissingReason()));
+        QFAIL(qPrintable(PgCluster::MissingReason())); // a skip would hide a missing install
     RegisterFontSubstitutions();
     m_cluster = std::make_unique<PgCluster>();
     QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error() + m_cluster->Log()));

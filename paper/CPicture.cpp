@@ -133,14 +133,28 @@ bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
     if (picture.format() != QImage::Format_RGB32)
         picture.convertTo(QImage::Format_RGB32);
     m_picture = std::move(picture);
+    m_bytes = data;
     return !m_picture.isNull();
 }
 
 void CPicture::Free()
 {
     m_prepared.clear();
+    m_bytes.clear();
+    Release();
+}
+
+void CPicture::Release()
+{
     m_picture = QImage();
     m_scaled = QImage();
+}
+
+bool CPicture::Restore()
+{
+    if (m_picture.isNull() && !m_bytes.isEmpty())
+        LoadFromMemory(QByteArray(m_bytes), Failures::Silent);
+    return HasPicture();
 }
 
 bool CPicture::Draw(QPainter* painter, const QRect& rect) const

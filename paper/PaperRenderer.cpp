@@ -7,6 +7,7 @@
 #include "paper/PaperStyle.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -78,10 +79,11 @@ QPoint CorrectionBaseline(const QRect& box)
 } // namespace
 
 PaperRenderer::PaperRenderer()
-    : m_titleFont(Unshaped(MakeFont(kFaceLishu, 36))),
-      m_labelFont(Unshaped(MakeFont(kFaceSong, 26))),
-      m_scoreFont(Unshaped(MakeFont(kFaceSong, 48, QFont::Bold, true, true))),
-      m_questionFont(Unshaped(MakeFont(kFaceSong, 26))), m_boxFont(MakeFont(kFaceSong, 26))
+    : m_titleFont(WholeFace(Unshaped(MakeFont(kFaceLishu, 36)))),
+      m_labelFont(WholeFace(Unshaped(MakeFont(kFaceSong, 26)))),
+      m_scoreFont(WholeFace(Unshaped(MakeFont(kFaceSong, 48, QFont::Bold, true, true)))),
+      m_questionFont(WholeFace(Unshaped(MakeFont(kFaceSong, 26)))),
+      m_boxFont(MakeFont(kFaceSong, 26)) // whatever is typed
 {
 }
 
@@ -191,7 +193,7 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
     }
 
     if (show.secondsLeft.has_value())
-        RenderCountdown(painter, area, *show.secondsLeft);
+        RenderCountdown(painter, area, show);
     if (show.typed != nullptr)
         RenderTyped(painter, area, *show.typed, show.corrections ? show.marking : nullptr);
     if (corrections)
@@ -233,16 +235,82 @@ void PaperRenderer::RenderExplanation(QPainter& painter, int slot) const
     painter.restore();
 }
 
-void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const
+QFont PaperRenderer::CountdownFont()
 {
-    // The system font; its digits, signs and Chinese need no shaping, which keeps the
-    // tick cheap.
-    const QFont font = Unshaped(QGuiApplication::font());
+    // The system font; its digits, signs and Chinese need no shaping.
+    return Unshaped(QGuiApplication::font());
+}
+
+void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, const Show& show) const
+{
+    const QFont font = CountdownFont();
     painter.setFont(font);
     painter.setPen(QColor(kCountdownColour));
     if (CountdownLabelBounds(font).intersects(area))
         DrawTextAt(painter, 10, 10, CountdownLabel());
-    DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+    if (show.countdownDigits)
+        RenderCountdownDigits(painter, *show.secondsLeft);
+}
+
+const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font,
+                                                               const QPainter& painter) const
+{
+    CountdownGlyphs& g = m_countdownGlyphs;
+    const int dpi = painter.device()->logicalDpiY();
+    if (g.dpi == dpi && g.font == font)
+        return g;
+    static const QString characters = QStringLiteral("0123456789分秒");
+    const QFont deviceFont(font, painter.device());
+    g = {font, dpi, QRawFont::fromFont(deviceFont), {}, QFontMetrics(deviceFont).ascent(), true};
+    int count = int(g.glyphs.size());
+    g.whole = g.raw.isValid() &&
+              g.raw.glyphIndexesForChars(characters.constData(), int(characters.size()),
+                                         g.glyphs.data(), &count) &&
+              count == int(g.glyphs.size()) &&
+              std::all_of(characters.cbegin(), characters.cend(),
+                          [&g](QChar c) { return g.raw.supportsCharacter(c); });
+    return g;
+}
+
+void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) const
+{
+    const QFont font = CountdownFont();
+    painter.setPen(QColor(kCountdownColour));
+    const CountdownGlyphs& g = GlyphsFor(font, painter);
+    if (!g.whole) {
+        painter.setFont(font);
+        DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+        return;
+    }
+    // "%d分%d秒" as glyphs, placed as text without shaping places them: one after the
+    // other by their (kerned) advances.
+    QList<quint32> glyphs;
+    glyphs.reserve(8);
+    const auto appendNumber = [&glyphs, &g](int n) {
+        const int first = int(glyphs.size());
+        do {
+            glyphs.insert(first, g.glyphs[std::size_t(n % 10)]);
+            n /= 10;
+        } while (n > 0);
+    };
+    appendNumber(secondsLeft / 60);
+    glyphs.append(g.glyphs[10]);
+    appendNumber(secondsLeft % 60);
+    glyphs.append(g.glyphs[11]);
+    const QList<QPointF> advances = g.raw.advancesForGlyphIndexes(
+        glyphs, font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF pen;
+    for (const QPointF& advance : advances) {
+        positions.append(pen);
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(100, 10 + g.ascent), run);
 }
 
 void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,

@@ -89,7 +89,6 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
                 m_beneath = m_image.copy(overlay);
             else
                 painter.drawImage(overlay.topLeft(), m_beneath);
-            painter.setClipRect(overlay);
             drawOverlay(painter);
         }
     }

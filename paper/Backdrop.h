@@ -50,7 +50,8 @@ public:
     void InvalidateAll() { m_stale = QRegion(m_image.rect()); }
     void Invalidate(const QRect& area) { m_stale += area.intersected(m_image.rect()); }
 
-    // Where the overlay is drawn; the drawer keeps to it. Empty: none.
+    // Where the overlay is drawn; the drawer keeps to it (it is not clipped: most
+    // drawings stay inside unclipped at no cost). Empty: none.
     void SetOverlay(const QRect& area);
     void InvalidateOverlay() { m_overlayStale = true; }
 

@@ -261,7 +261,11 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
         return g;
     static const QString characters = QStringLiteral("0123456789分秒");
     const QFont deviceFont(font, painter.device());
-    g = {font, dpi, QRawFont::fromFont(deviceFont), {}, QFontMetrics(deviceFont).ascent(), true};
+    g = CountdownGlyphs{};
+    g.font = font;
+    g.dpi = dpi;
+    g.raw = QRawFont::fromFont(deviceFont);
+    g.ascent = QFontMetrics(deviceFont).ascent();
     int count = int(g.glyphs.size());
     g.whole = g.raw.isValid() &&
               g.raw.glyphIndexesForChars(characters.constData(), int(characters.size()),
@@ -269,6 +273,26 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
               count == int(g.glyphs.size()) &&
               std::all_of(characters.cbegin(), characters.cend(),
                           [&g](QChar c) { return g.raw.supportsCharacter(c); });
+    if (!g.whole)
+        return g;
+    const QRawFont::LayoutFlags flags =
+        font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances;
+    QRectF ink;
+    qreal widestDigit = 0;
+    for (std::size_t a = 0; a < g.glyphs.size(); ++a) {
+        for (std::size_t b = 0; b < g.glyphs.size(); ++b)
+            g.advance[a][b] = g.raw.advancesForGlyphIndexes({g.glyphs[a], g.glyphs[b]}, flags)
+                                  .constFirst()
+                                  .x();
+        ink |= g.raw.boundingRect(g.glyphs[a]);
+        if (a < 10)
+            widestDigit = std::max(widestDigit, g.advance[a][a]);
+    }
+    // The widest countdown, two digits a field, with room for any kerning.
+    const qreal width = 4 * widestDigit + g.advance[10][0] + ink.right() + 2;
+    const QRectF widest(100 + std::min<qreal>(ink.left(), 0), 10 + g.ascent + ink.top(), width,
+                        ink.height());
+    g.inside = QRectF(kCountdownRect).contains(widest);
     return g;
 }
 
@@ -279,38 +303,48 @@ void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) co
     const CountdownGlyphs& g = GlyphsFor(font, painter);
     if (!g.whole) {
         painter.setFont(font);
+        painter.save();
+        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
         DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+        painter.restore();
         return;
     }
-    // "%d分%d秒" as glyphs, placed as text without shaping places them: one after the
-    // other by their (kerned) advances.
-    QList<quint32> glyphs;
-    glyphs.reserve(8);
-    const auto appendNumber = [&glyphs, &g](int n) {
-        const int first = int(glyphs.size());
+    // "%d分%d秒" as glyphs, one after the other by their advances, as text without
+    // shaping places them.
+    std::array<std::size_t, 16> picked{};
+    std::size_t n = 0;
+    const auto appendNumber = [&picked, &n](int number) {
+        const std::size_t first = n;
         do {
-            glyphs.insert(first, g.glyphs[std::size_t(n % 10)]);
-            n /= 10;
-        } while (n > 0);
+            picked[n++] = std::size_t(number % 10);
+            number /= 10;
+        } while (number > 0 && n < picked.size() - 2);
+        std::reverse(picked.begin() + std::ptrdiff_t(first), picked.begin() + std::ptrdiff_t(n));
     };
     appendNumber(secondsLeft / 60);
-    glyphs.append(g.glyphs[10]);
+    picked[n++] = 10;
     appendNumber(secondsLeft % 60);
-    glyphs.append(g.glyphs[11]);
-    const QList<QPointF> advances = g.raw.advancesForGlyphIndexes(
-        glyphs, font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    QPointF pen;
-    for (const QPointF& advance : advances) {
-        positions.append(pen);
-        pen += advance;
+    picked[n++] = 11;
+    QList<quint32> glyphs(static_cast<qsizetype>(n));
+    QList<QPointF> positions(static_cast<qsizetype>(n));
+    qreal x = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        glyphs[qsizetype(i)] = g.glyphs[picked[i]];
+        positions[qsizetype(i)] = QPointF(x, 0);
+        if (i + 1 < n)
+            x += g.advance[picked[i]][picked[i + 1]];
     }
     QGlyphRun run;
     run.setRawFont(g.raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
+    if (!g.inside) {
+        painter.save();
+        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
+    }
     painter.drawGlyphRun(QPointF(100, 10 + g.ascent), run);
+    if (!g.inside)
+        painter.restore();
 }
 
 void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,

@@ -103,16 +103,21 @@ private:
     };
     mutable MeasuredLabel m_countdownLabel;
     // The glyphs of the countdown's characters ("0" to "9", "分", "秒") in the font of
-    // the device last drawn on; none when its face lacks one of them, whose text is
-    // then drawn as text.
+    // the device last drawn on, with the advance of each before each (kerned, as text
+    // is laid out); none when its face lacks one of them, whose text is then drawn as
+    // text. A countdown whose ink stays inside its rectangle is drawn unclipped: a
+    // glyph on a clip's edge costs Qt a span list of the whole device's height.
     struct CountdownGlyphs
     {
+        static constexpr std::size_t kCount = 12;
         QFont font;
         int dpi = 0;
         QRawFont raw;
-        std::array<quint32, 12> glyphs{};
+        std::array<quint32, kCount> glyphs{};
+        std::array<std::array<qreal, kCount>, kCount> advance{};
         int ascent = 0;
         bool whole = false;
+        bool inside = false;
     };
     const CountdownGlyphs& GlyphsFor(const QFont& font, const QPainter& painter) const;
     mutable CountdownGlyphs m_countdownGlyphs;

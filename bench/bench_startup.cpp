@@ -48,11 +48,11 @@ struct Sample
 {
     double ms = 0;
     double cpuMs = 0;
-    long peakKb = 0;       // the whole run's
-    long frameKb = 0;      // peak resident at the first frame
-    long ticksKb = 0;      // resident after the ticks
-    double frameIr = 0;    // callgrind: instructions to the first frame
-    double ticksIr = 0;    // callgrind: instructions of all the ticks
+    long peakKb = 0;    // the whole run's
+    long frameKb = 0;   // peak resident at the first frame
+    long ticksKb = 0;   // resident after the ticks
+    double frameIr = 0; // callgrind: instructions to the first frame
+    double ticksIr = 0; // callgrind: instructions of all the ticks
 };
 
 struct Subject
@@ -134,8 +134,7 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-template <typename Field>
-double MedianOf(const Subject& subject, Field field)
+template <typename Field> double MedianOf(const Subject& subject, Field field)
 {
     std::vector<double> values;
     for (const Sample& s : subject.samples)
@@ -247,9 +246,9 @@ int main(int argc, char* argv[])
             if (!RunOnce({subject.executable.string()}, ticks > 0, sample))
                 return 1;
             subject.samples.push_back(sample);
-            std::printf("run %2d  %-12s %8.1f ms  cpu %7.1f ms  frame %7ld KB  after ticks %7ld KB\n",
-                        run + 1, subject.name, sample.ms, sample.cpuMs, sample.frameKb,
-                        sample.ticksKb);
+            std::printf(
+                "run %2d  %-12s %8.1f ms  cpu %7.1f ms  frame %7ld KB  after ticks %7ld KB\n",
+                run + 1, subject.name, sample.ms, sample.cpuMs, sample.frameKb, sample.ticksKb);
         }
     }
 
@@ -257,7 +256,8 @@ int main(int argc, char* argv[])
         const std::string countedText = std::to_string(countedTicks);
         ::setenv("QUORVALE_PROBE_TICKS", countedText.c_str(), 1);
         for (Subject& subject : subjects) {
-            const std::string prefix = std::string("callgrind.") + subject.executable.filename().string();
+            const std::string prefix =
+                std::string("callgrind.") + subject.executable.filename().string();
             if (!RunOnce({"valgrind", "-q", "--tool=callgrind",
                           "--callgrind-out-file=" + (folder / (prefix + ".%p")).string(),
                           subject.executable.string()},
@@ -287,9 +287,10 @@ int main(int argc, char* argv[])
                         1024);
     if (callgrind) {
         for (const Subject& subject : subjects)
-            std::printf("%-12s callgrind: %8.2f M instructions to the first frame, %7.1f K a tick\n",
-                        subject.name, subject.counted.frameIr / 1e6,
-                        subject.counted.ticksIr / countedTicks / 1e3);
+            std::printf(
+                "%-12s callgrind: %8.2f M instructions to the first frame, %7.1f K a tick\n",
+                subject.name, subject.counted.frameIr / 1e6,
+                subject.counted.ticksIr / countedTicks / 1e3);
         std::printf("instructions: quorvale / bare window = %.3f to the first frame, %.3f a tick\n",
                     program_.counted.frameIr / bare.counted.frameIr,
                     program_.counted.ticksIr / bare.counted.ticksIr);

@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 
 namespace {

@@ -108,8 +108,8 @@ private:
         }
         CALLGRIND_DUMP_STATS_AT("ticks");
         char line[64];
-        WriteLine(line, std::snprintf(line, sizeof line, "ticks %d %ld\n", seconds,
-                                      StatusKb("VmRSS")));
+        WriteLine(line,
+                  std::snprintf(line, sizeof line, "ticks %d %ld\n", seconds, StatusKb("VmRSS")));
     }
 
     bool m_seen = false;

@@ -6,14 +6,14 @@
 #include "paper/PaperStyle.h"
 #include "questions/Question.h"
 
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QHideEvent>
 #include <QShowEvent>
 
-CDialogBack::CDialogBack() : m_itemFont(WholeFace(MakeFont(kFaceLishu, 48)))
+CDialogBack::CDialogBack() : m_itemFont(WholeFace(Unshaped(MakeFont(kFaceLishu, 48))))
 {
     // The screen paints every pixel itself and follows the mouse for the hover colour.
     setAttribute(Qt::WA_OpaquePaintEvent);

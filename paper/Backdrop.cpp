@@ -68,8 +68,8 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
     const QRect overlay = drawOverlay ? m_overlay.intersected(m_image.rect()) : QRect();
     // A render that touches the overlay renders all beneath it, so that is kept whole.
     const bool beneathStale =
-        !overlay.isEmpty() && (m_stale.intersects(overlay) ||
-                               (m_overlayStale && m_beneath.size() != overlay.size()));
+        !overlay.isEmpty() &&
+        (m_stale.intersects(overlay) || (m_overlayStale && m_beneath.size() != overlay.size()));
     if (beneathStale)
         m_stale += overlay;
     const bool overlayDue = !overlay.isEmpty() && (beneathStale || m_overlayStale);

@@ -59,7 +59,7 @@ private:
     bool LoadFromMemory(const QByteArray& data, Failures failures);
 
     QString m_prepared; // a file checked and not decoded yet
-    QByteArray m_bytes;  // the file of the picture held or released
+    QByteArray m_bytes; // the file of the picture held or released
 
     QImage m_picture;
     int m_decodes = 0;

@@ -84,6 +84,12 @@ QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight, bool 
     return font;
 }
 
+QFont Unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QFont WholeFace(QFont font)
 {
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));

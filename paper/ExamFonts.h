@@ -27,6 +27,11 @@ QStringList InstalledFamilies(const QString& face);
 QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal,
                bool italic = false, bool underline = false);
 
+// For text that needs no shaping (digits, signs and Chinese in these faces): laid out
+// without it, it draws the same pixels in well under half the time, and the face's
+// shaping tables are never read.
+QFont Unshaped(QFont font);
+
 // For text whose every character the font's own face holds (the paper's Chinese,
 // digits and signs in its Song and Kai faces): no other face is loaded or searched for
 // a character it might lack. Never for text a user types.

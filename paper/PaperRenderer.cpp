@@ -45,14 +45,6 @@ void DrawCross(QPainter& painter, const QRect& r)
     painter.restore();
 }
 
-QFont Unshaped(QFont font)
-{
-    // Digits, signs and Chinese units need no shaping in these faces: laid out without
-    // it, each paper's lines draw the same pixels in well under half the time.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
 // A clear sans, 15 px: readable beside the 26 px questions, and its digits (10 px high)
 // fit the gap between two question lines.
 QFont CorrectionFont()
@@ -281,9 +273,8 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
     qreal widestDigit = 0;
     for (std::size_t a = 0; a < g.glyphs.size(); ++a) {
         for (std::size_t b = 0; b < g.glyphs.size(); ++b)
-            g.advance[a][b] = g.raw.advancesForGlyphIndexes({g.glyphs[a], g.glyphs[b]}, flags)
-                                  .constFirst()
-                                  .x();
+            g.advance[a][b] =
+                g.raw.advancesForGlyphIndexes({g.glyphs[a], g.glyphs[b]}, flags).constFirst().x();
         ink |= g.raw.boundingRect(g.glyphs[a]);
         if (a < 10)
             widestDigit = std::max(widestDigit, g.advance[a][a]);

@@ -23,10 +23,10 @@ public:
     // What a render shows besides the questions.
     struct Show
     {
-        const CPicture* picture = nullptr;   // the backdrop; none: the plain background
-        const Marking* marking = nullptr;    // a handed-in paper: marks, score, sentence
-        bool corrections = false;            // with the marking: the right values in green
-        std::optional<int> secondsLeft;      // the countdown, when the time limit is on
+        const CPicture* picture = nullptr; // the backdrop; none: the plain background
+        const Marking* marking = nullptr;  // a handed-in paper: marks, score, sentence
+        bool corrections = false;          // with the marking: the right values in green
+        std::optional<int> secondsLeft;    // the countdown, when the time limit is on
         // False: the countdown's label only; its digits are drawn over the render
         // alone (RenderCountdownDigits), as each tick changes them.
         bool countdownDigits = true;

@@ -108,8 +108,8 @@ void TestFonts::kaiFaceHasEveryCharacterItDraws_data()
         const QString title = PaperTitle(ExamType(type));
         QTest::newRow(qPrintable(title)) << title;
     }
-    for (const QString& title : {PracticePaperTitle(), AdaptivePaperTitle(), ChosenPaperTitle(),
-                                 QStringLiteral("错题本")})
+    for (const QString& title :
+         {PracticePaperTitle(), AdaptivePaperTitle(), ChosenPaperTitle(), QStringLiteral("错题本")})
         QTest::newRow(qPrintable(title)) << title;
     for (const int score : {0, 60, 80, 90, 95}) {
         const QString sentence = EncouragementFor(score);

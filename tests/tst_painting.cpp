@@ -564,22 +564,6 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data()
     QTest::newRow("picture, 8分59秒") << true << 61;
 }
 
-namespace {
-class PaintRecorder final : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
-} // namespace
-
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
 {
     QFETCH(bool, picture);

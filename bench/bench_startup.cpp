@@ -14,8 +14,9 @@
 // as often.
 //
 // Times depend on what else the machine does; instruction counts do not. --callgrind
-// adds one run of each under valgrind's callgrind (--callgrind-ticks N seconds, 60
-// unless told): instructions to the first frame and per tick, the same on a busy
+// adds one run of each under valgrind's callgrind (--callgrind-ticks N seconds, 600
+// unless told, so that the glyphs each new digit position rasterises once are spread as
+// over ten minutes): instructions to the first frame and per tick, the same on a busy
 // machine as on an idle one. The same by hand, for a profile of either:
 //   QUORVALE_PROBE_TICKS=60 valgrind --tool=callgrind bench/bench_startup_program
 //   callgrind_annotate callgrind.out.PID.1   (to the first frame; .2: the ticks)
@@ -198,7 +199,7 @@ int main(int argc, char* argv[])
 {
     int runs = 21;
     int ticks = 600;
-    int countedTicks = 60;
+    int countedTicks = 600;
     bool callgrind = false;
     fs::path ini;
     fs::path program = QUORVALE_STARTUP_PROGRAM;

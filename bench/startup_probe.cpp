@@ -1,8 +1,20 @@
 // Linked into the programs that the start-up benchmark runs, never into the program
 // users get. When the first window is exposed, the frame is painted and flushed while
-// that expose event is handled; right after it, the probe writes "frame" to standard
-// output with the CPU time the process has used so far, and quits, so the benchmark
-// can time start-up to the first frame.
+// that expose event is handled; right after it, the probe writes
+//   frame <CPU microseconds> <peak resident KB> <resident KB>
+// to standard output and quits, so the benchmark can time start-up to the first frame.
+//
+// With QUORVALE_PROBE_TICKS=N in the environment it goes on instead: it has the program
+// show what ticks each second (ProbeShowPaper), then simulates N seconds, one tick and
+// its painting each, without waiting for them, writes
+//   ticks <N> <resident KB>
+// and quits: N = 600 is ten minutes on a paper.
+//
+// Under callgrind (valgrind --tool=callgrind) the probe also dumps the instruction
+// counts at the first frame ("frame") and of the ticks alone ("ticks"), so each comes
+// in a file of its own.
+
+#include "startup_probe.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,8 +24,43 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define CALLGRIND_ZERO_STATS
+#endif
 
 namespace {
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when not found.
+long StatusKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = field + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    }
+    return 0;
+}
+
+void WriteLine(const char* line, int length)
+{
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, std::size_t(length));
+}
+
+// Lets everything pending be handled and painted.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 class FirstFrameProbe final : public QObject
 {
 public:
@@ -35,15 +82,34 @@ protected:
 private:
     void Report()
     {
+        CALLGRIND_DUMP_STATS_AT("frame");
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
         const long long cpuMicroseconds =
             (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
             usage.ru_stime.tv_usec;
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "frame %lld\n", cpuMicroseconds);
-        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, std::size_t(length));
+        char line[96];
+        WriteLine(line, std::snprintf(line, sizeof line, "frame %lld %ld %ld\n", cpuMicroseconds,
+                                      StatusKb("VmHWM"), StatusKb("VmRSS")));
+        const char* ticks = std::getenv("QUORVALE_PROBE_TICKS");
+        if (ticks != nullptr && std::atoi(ticks) > 0)
+            Tick(std::atoi(ticks));
         QCoreApplication::quit();
+    }
+
+    static void Tick(int seconds)
+    {
+        ProbeShowPaper();
+        Settle();
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < seconds; ++i) {
+            ProbeTick();
+            QCoreApplication::processEvents();
+        }
+        CALLGRIND_DUMP_STATS_AT("ticks");
+        char line[64];
+        WriteLine(line,
+                  std::snprintf(line, sizeof line, "ticks %d %ld\n", seconds, StatusKb("VmRSS")));
     }
 
     bool m_seen = false;

@@ -1,5 +1,7 @@
 #include "dialogs/DialogTemplate.h"
 
+#include "paper/ExamFonts.h"
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPointer>
@@ -11,6 +13,7 @@
 QFont DialogTemplateFont()
 {
     QFont font(kFaceSong);
+    font.setFamilies(InstalledFamilies(kFaceSong));
     font.setPixelSize(12);
     return font;
 }

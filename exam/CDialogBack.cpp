@@ -6,12 +6,14 @@
 #include "paper/PaperStyle.h"
 #include "questions/Question.h"
 
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 
-CDialogBack::CDialogBack() : m_itemFont(MakeFont(kFaceLishu, 48))
+CDialogBack::CDialogBack() : m_itemFont(WholeFace(Unshaped(MakeFont(kFaceLishu, 48))))
 {
     // The screen paints every pixel itself and follows the mouse for the hover colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -80,6 +82,21 @@ void CDialogBack::paintEvent(QPaintEvent* e)
     QPainter painter(this);
     painter.setClipRegion(e->region());
     Render(painter, rect());
+}
+
+void CDialogBack::showEvent(QShowEvent* e)
+{
+    m_picture.Restore();
+    QWidget::showEvent(e);
+}
+
+void CDialogBack::hideEvent(QHideEvent* e)
+{
+    // Hidden itself (a paper is on show), not with its window: the file's bytes stay
+    // and are decoded again when the screen comes back.
+    if (isHidden())
+        m_picture.Release();
+    QWidget::hideEvent(e);
 }
 
 void CDialogBack::mouseMoveEvent(QMouseEvent* e)

@@ -33,6 +33,8 @@ public:
     bool Create(QWidget* parent);
 
     const std::array<MenuItem, kExamTypeCount>& items() const { return m_items; }
+    // The picture is held decoded only while the screen is shown: a paper covers the
+    // window for minutes, and its decoded pixels are megabytes.
     const CPicture& picture() const { return m_picture; }
 
     // The screen's whole look, also used to measure painting cost. When the painter
@@ -46,6 +48,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 

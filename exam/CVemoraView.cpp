@@ -23,7 +23,7 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     // Among the corrections the card follows the mouse over a wrong question.
     setMouseTracking(true);
 
-    const QFont buttonFont = MakeFont(kFaceSong, 16);
+    const QFont buttonFont = WholeFace(MakeFont(kFaceSong, 16));
     const auto makeButton = [this, &buttonFont](const QString& caption, QRect where,
                                                 void (CVemoraView::*command)(),
                                                 void (CVemoraView::*wanted)(bool*)) {
@@ -48,6 +48,7 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     m_backButton =
         makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
                    &CVemoraView::BackToMenu, &CVemoraView::dropWanted);
+    m_kept.SetOverlay(kCountdownRect);
     resize(kFormSize);
 }
 
@@ -332,7 +333,8 @@ void CVemoraView::OnTimer(int id)
         ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    m_kept.Invalidate(kCountdownRect);
+    // Only the digits change: drawn again over the paper kept beneath them.
+    m_kept.InvalidateOverlay();
     update(kCountdownRect);
 }
 
@@ -437,11 +439,25 @@ void CVemoraView::OnPaint(const QRegion& exposed)
     // The menu screen covers the view: nothing of the paper is drawn.
     if (m_menuScreen.isVisible())
         return;
-    m_kept.Paint(*this, exposed,
-                 [this](QPainter& painter, const QRect& rc) { RenderPaper(painter, rc); });
+    m_kept.Paint(
+        *this, exposed,
+        [this](QPainter& painter, const QRect& rc) {
+            PaperRenderer::Show show = CurrentShow();
+            show.countdownDigits = false; // the overlay
+            m_renderer.Render(painter, rc, show);
+        },
+        [this](QPainter& painter) {
+            if (m_settings.isTimer != 0)
+                m_renderer.RenderCountdownDigits(painter, m_session.secondsLeft());
+        });
 }
 
 void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
+{
+    m_renderer.Render(painter, rc, CurrentShow());
+}
+
+PaperRenderer::Show CVemoraView::CurrentShow() const
 {
     PaperRenderer::Show show;
     show.picture = &m_picture;
@@ -451,7 +467,7 @@ void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const
     show.explained = m_explained;
     if (m_settings.isTimer != 0)
         show.secondsLeft = m_session.secondsLeft();
-    m_renderer.Render(painter, rc, show);
+    return show;
 }
 
 void CVemoraView::resizeEvent(QResizeEvent* e)

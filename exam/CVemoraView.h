@@ -138,6 +138,7 @@ private:
     void LoadBackground();
     void LayOutPaper();
     void OnPaint(const QRegion& exposed);
+    PaperRenderer::Show CurrentShow() const;
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();

@@ -52,19 +52,47 @@ void KeptImage::Resize(QSize size)
     InvalidateAll();
 }
 
-void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render)
+void KeptImage::SetOverlay(const QRect& area)
+{
+    m_overlay = area;
+    m_beneath = QImage();
+    InvalidateAll();
+}
+
+void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
+                      const OverlayDrawer& drawOverlay)
 {
     Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
-    if (!m_stale.isEmpty()) {
+    const QRect overlay = drawOverlay ? m_overlay.intersected(m_image.rect()) : QRect();
+    // A render that touches the overlay renders all beneath it, so that is kept whole.
+    const bool beneathStale =
+        !overlay.isEmpty() &&
+        (m_stale.intersects(overlay) || (m_overlayStale && m_beneath.size() != overlay.size()));
+    if (beneathStale)
+        m_stale += overlay;
+    const bool overlayDue = !overlay.isEmpty() && (beneathStale || m_overlayStale);
+    if (!m_stale.isEmpty() || overlayDue) {
         QPainter painter(&m_image);
-        const QRect whole = m_image.rect();
-        if (m_stale != QRegion(whole))
-            painter.setClipRegion(m_stale);
-        render(painter, whole);
-        m_stale = QRegion();
+        if (!m_stale.isEmpty()) {
+            const QRect whole = m_image.rect();
+            painter.save();
+            if (m_stale != QRegion(whole))
+                painter.setClipRegion(m_stale);
+            render(painter, whole);
+            painter.restore();
+            m_stale = QRegion();
+        }
+        if (overlayDue) {
+            if (beneathStale)
+                m_beneath = m_image.copy(overlay);
+            else
+                painter.drawImage(overlay.topLeft(), m_beneath);
+            drawOverlay(painter);
+        }
     }
+    m_overlayStale = false;
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
     QPainter(&target).drawImage(area.topLeft(), m_image, area);

@@ -108,14 +108,6 @@ bool CPicture::Load(const QString& path, Failures failures, bool decode)
 
 bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
 {
-    static const bool jpegReaderPresent =
-        QImageReader::supportedImageFormats().contains(QByteArrayLiteral("jpeg"));
-    if (!jpegReaderPresent) {
-        if (failures == Failures::Reported)
-            ShowPictureError(QStringLiteral("IPicture interface is not supported\t"));
-        return false;
-    }
-
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -124,23 +116,48 @@ bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
     // picture is refused before anything is allocated for it.
     QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
     reader.setAutoDetectImageFormat(false);
-    ++m_decodes;
     QImage picture = reader.read();
-    if (picture.isNull())
+    if (picture.isNull()) {
+        // Only a picture that did not decode asks whether Qt reads JPEG at all: the
+        // list of formats reads every image plugin's description.
+        static const bool jpegReaderPresent =
+            QImageReader::supportedImageFormats().contains(QByteArrayLiteral("jpeg"));
+        if (!jpegReaderPresent) {
+            if (failures == Failures::Reported)
+                ShowPictureError(QStringLiteral("IPicture interface is not supported\t"));
+            return false;
+        }
+        ++m_decodes;
         return false;
+    }
+    ++m_decodes;
     // The buffers painted into are RGB32; a picture in the same format is copied, not
     // converted, on every paint.
     if (picture.format() != QImage::Format_RGB32)
         picture.convertTo(QImage::Format_RGB32);
     m_picture = std::move(picture);
+    m_bytes = data;
     return !m_picture.isNull();
 }
 
 void CPicture::Free()
 {
     m_prepared.clear();
+    m_bytes.clear();
+    Release();
+}
+
+void CPicture::Release()
+{
     m_picture = QImage();
     m_scaled = QImage();
+}
+
+bool CPicture::Restore()
+{
+    if (m_picture.isNull() && !m_bytes.isEmpty())
+        LoadFromMemory(QByteArray(m_bytes), Failures::Silent);
+    return HasPicture();
 }
 
 bool CPicture::Draw(QPainter* painter, const QRect& rect) const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
-class QByteArray;
 class QPainter;
 
 // One background picture that draws itself stretched into a rectangle. The file is
@@ -42,6 +42,11 @@ public:
     bool DecodePrepared();
     bool HasPrepared() const { return !m_prepared.isEmpty(); }
     void Free();
+    // Lets the decoded pixels go and keeps the file's bytes, for a picture out of
+    // sight for a while; Restore decodes them again without reading the file.
+    void Release();
+    // After Release: decodes the kept bytes. True exactly when a picture is held.
+    bool Restore();
     bool HasPicture() const { return !m_picture.isNull(); }
     // How many times this object has run the decoder, so that a caller that keeps one
     // picture can be held to decoding it once.
@@ -54,6 +59,7 @@ private:
     bool LoadFromMemory(const QByteArray& data, Failures failures);
 
     QString m_prepared; // a file checked and not decoded yet
+    QByteArray m_bytes; // the file of the picture held or released
 
     QImage m_picture;
     int m_decodes = 0;

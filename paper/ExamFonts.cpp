@@ -1,8 +1,8 @@
 #include "paper/ExamFonts.h"
 
-#include <QStringList>
-
 #include <fontconfig/fontconfig.h>
+
+#include <array>
 
 namespace {
 
@@ -29,18 +29,40 @@ void KeepTextSmooth()
     Q_UNUSED(loaded);
 }
 
+struct Substitution
+{
+    const QString& face;
+    QStringList families;
+};
+
+const std::array<Substitution, 3>& Substitutions()
+{
+    static const QStringList song{QStringLiteral("AR PL UMing CN"),
+                                  QStringLiteral("Noto Serif CJK SC")};
+    // Debian has no clerical-script face; a Kai face is the nearest in spirit. It must
+    // draw mainland forms: AR PL UKai CN draws the 真 of the sentences as 眞.
+    static const std::array<Substitution, 3> table{
+        {{kFaceSong, song},
+         {kFaceNewSong, song},
+         {kFaceLishu, {QStringLiteral("AR PL KaitiM GB"), QStringLiteral("AR PL UMing CN")}}}};
+    return table;
+}
 } // namespace
 
 void RegisterFontSubstitutions()
 {
     KeepTextSmooth();
-    const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")};
-    QFont::insertSubstitutions(kFaceSong, song);
-    QFont::insertSubstitutions(kFaceNewSong, song);
-    // Debian has no clerical-script face; a Kai face is the nearest in spirit. It must
-    // draw mainland forms: AR PL UKai CN draws the 真 of the sentences as 眞.
-    QFont::insertSubstitutions(
-        kFaceLishu, {QStringLiteral("AR PL KaitiM GB"), QStringLiteral("AR PL UMing CN")});
+    for (const Substitution& s : Substitutions())
+        QFont::insertSubstitutions(s.face, s.families);
+}
+
+QStringList InstalledFamilies(const QString& face)
+{
+    for (const Substitution& s : Substitutions()) {
+        if (s.face == face)
+            return s.families;
+    }
+    return {face};
 }
 
 QFont ChromeFont()
@@ -53,10 +75,23 @@ QFont ChromeFont()
 QFont MakeFont(const QString& face, int pixelHeight, QFont::Weight weight, bool italic,
                bool underline)
 {
-    QFont font(face);
+    QFont font(face); // every other attribute as a font of that one face has it
+    font.setFamilies(InstalledFamilies(face));
     font.setPixelSize(pixelHeight);
     font.setWeight(weight);
     font.setItalic(italic);
     font.setUnderline(underline);
+    return font;
+}
+
+QFont Unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QFont WholeFace(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
     return font;
 }

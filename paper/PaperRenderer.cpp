@@ -7,6 +7,7 @@
 #include "paper/PaperStyle.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -44,14 +45,6 @@ void DrawCross(QPainter& painter, const QRect& r)
     painter.restore();
 }
 
-QFont Unshaped(QFont font)
-{
-    // Digits, signs and Chinese units need no shaping in these faces: laid out without
-    // it, each paper's lines draw the same pixels in well under half the time.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
 // A clear sans, 15 px: readable beside the 26 px questions, and its digits (10 px high)
 // fit the gap between two question lines.
 QFont CorrectionFont()
@@ -78,10 +71,11 @@ QPoint CorrectionBaseline(const QRect& box)
 } // namespace
 
 PaperRenderer::PaperRenderer()
-    : m_titleFont(Unshaped(MakeFont(kFaceLishu, 36))),
-      m_labelFont(Unshaped(MakeFont(kFaceSong, 26))),
-      m_scoreFont(Unshaped(MakeFont(kFaceSong, 48, QFont::Bold, true, true))),
-      m_questionFont(Unshaped(MakeFont(kFaceSong, 26))), m_boxFont(MakeFont(kFaceSong, 26))
+    : m_titleFont(WholeFace(Unshaped(MakeFont(kFaceLishu, 36)))),
+      m_labelFont(WholeFace(Unshaped(MakeFont(kFaceSong, 26)))),
+      m_scoreFont(WholeFace(Unshaped(MakeFont(kFaceSong, 48, QFont::Bold, true, true)))),
+      m_questionFont(WholeFace(Unshaped(MakeFont(kFaceSong, 26)))),
+      m_boxFont(MakeFont(kFaceSong, 26)) // whatever is typed
 {
 }
 
@@ -191,7 +185,7 @@ void PaperRenderer::Render(QPainter& painter, const QRect& rc, const Show& show)
     }
 
     if (show.secondsLeft.has_value())
-        RenderCountdown(painter, area, *show.secondsLeft);
+        RenderCountdown(painter, area, show);
     if (show.typed != nullptr)
         RenderTyped(painter, area, *show.typed, show.corrections ? show.marking : nullptr);
     if (corrections)
@@ -233,16 +227,115 @@ void PaperRenderer::RenderExplanation(QPainter& painter, int slot) const
     painter.restore();
 }
 
-void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const
+QFont PaperRenderer::CountdownFont()
 {
-    // The system font; its digits, signs and Chinese need no shaping, which keeps the
-    // tick cheap.
-    const QFont font = Unshaped(QGuiApplication::font());
+    // The system font; its digits, signs and Chinese need no shaping.
+    return Unshaped(QGuiApplication::font());
+}
+
+void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, const Show& show) const
+{
+    const QFont font = CountdownFont();
     painter.setFont(font);
     painter.setPen(QColor(kCountdownColour));
     if (CountdownLabelBounds(font).intersects(area))
         DrawTextAt(painter, 10, 10, CountdownLabel());
-    DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+    if (show.countdownDigits)
+        RenderCountdownDigits(painter, *show.secondsLeft);
+}
+
+const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font,
+                                                               const QPainter& painter) const
+{
+    CountdownGlyphs& g = m_countdownGlyphs;
+    const int dpi = painter.device()->logicalDpiY();
+    if (g.dpi == dpi && g.font == font)
+        return g;
+    static const QString characters = QStringLiteral("0123456789分秒");
+    const QFont deviceFont(font, painter.device());
+    g = CountdownGlyphs{};
+    g.font = font;
+    g.dpi = dpi;
+    g.raw = QRawFont::fromFont(deviceFont);
+    g.ascent = QFontMetrics(deviceFont).ascent();
+    int count = int(g.glyphs.size());
+    g.whole = g.raw.isValid() &&
+              g.raw.glyphIndexesForChars(characters.constData(), int(characters.size()),
+                                         g.glyphs.data(), &count) &&
+              count == int(g.glyphs.size()) &&
+              std::all_of(characters.cbegin(), characters.cend(),
+                          [&g](QChar c) { return g.raw.supportsCharacter(c); });
+    if (!g.whole)
+        return g;
+    const QRawFont::LayoutFlags flags =
+        font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances;
+    QRectF ink;
+    qreal widestDigit = 0;
+    for (std::size_t a = 0; a < g.glyphs.size(); ++a) {
+        for (std::size_t b = 0; b < g.glyphs.size(); ++b)
+            g.advance[a][b] =
+                g.raw.advancesForGlyphIndexes({g.glyphs[a], g.glyphs[b]}, flags).constFirst().x();
+        ink |= g.raw.boundingRect(g.glyphs[a]);
+        if (a < 10)
+            widestDigit = std::max(widestDigit, g.advance[a][a]);
+    }
+    // The widest countdown, two digits a field, with room for any kerning.
+    const qreal width = 4 * widestDigit + g.advance[10][0] + ink.right() + 2;
+    const QRectF widest(100 + std::min<qreal>(ink.left(), 0), 10 + g.ascent + ink.top(), width,
+                        ink.height());
+    g.inside = QRectF(kCountdownRect).contains(widest);
+    return g;
+}
+
+void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) const
+{
+    const QFont font = CountdownFont();
+    painter.setPen(QColor(kCountdownColour));
+    const CountdownGlyphs& g = GlyphsFor(font, painter);
+    if (!g.whole) {
+        painter.setFont(font);
+        painter.save();
+        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
+        DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
+        painter.restore();
+        return;
+    }
+    // "%d分%d秒" as glyphs, one after the other by their advances, as text without
+    // shaping places them.
+    std::array<std::size_t, 16> picked{};
+    std::size_t n = 0;
+    const auto appendNumber = [&picked, &n](int number) {
+        const std::size_t first = n;
+        do {
+            picked[n++] = std::size_t(number % 10);
+            number /= 10;
+        } while (number > 0 && n < picked.size() - 2);
+        std::reverse(picked.begin() + std::ptrdiff_t(first), picked.begin() + std::ptrdiff_t(n));
+    };
+    appendNumber(secondsLeft / 60);
+    picked[n++] = 10;
+    appendNumber(secondsLeft % 60);
+    picked[n++] = 11;
+    QList<quint32> glyphs(static_cast<qsizetype>(n));
+    QList<QPointF> positions(static_cast<qsizetype>(n));
+    qreal x = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        glyphs[qsizetype(i)] = g.glyphs[picked[i]];
+        positions[qsizetype(i)] = QPointF(x, 0);
+        if (i + 1 < n)
+            x += g.advance[picked[i]][picked[i + 1]];
+    }
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    if (!g.inside) {
+        painter.save();
+        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
+    }
+    painter.drawGlyphRun(QPointF(100, 10 + g.ascent), run);
+    if (!g.inside)
+        painter.restore();
 }
 
 void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,

@@ -4,6 +4,7 @@
 #include "questions/Paper.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QRect>
 
 #include <array>
@@ -22,10 +23,13 @@ public:
     // What a render shows besides the questions.
     struct Show
     {
-        const CPicture* picture = nullptr;   // the backdrop; none: the plain background
-        const Marking* marking = nullptr;    // a handed-in paper: marks, score, sentence
-        bool corrections = false;            // with the marking: the right values in green
-        std::optional<int> secondsLeft;      // the countdown, when the time limit is on
+        const CPicture* picture = nullptr; // the backdrop; none: the plain background
+        const Marking* marking = nullptr;  // a handed-in paper: marks, score, sentence
+        bool corrections = false;          // with the marking: the right values in green
+        std::optional<int> secondsLeft;    // the countdown, when the time limit is on
+        // False: the countdown's label only; its digits are drawn over the render
+        // alone (RenderCountdownDigits), as each tick changes them.
+        bool countdownDigits = true;
         const TypedAnswers* typed = nullptr; // drawn in the boxes (no box widgets here)
         // With the corrections: the wrong question whose explanation the card shows, in
         // place of the encouraging sentence; -1 or a right question: no card.
@@ -63,17 +67,21 @@ public:
 
     // The countdown's text; a tick repaints this and nothing else.
     static constexpr QRect kCountdownRect{QPoint(100, 10), QPoint(199, 39)};
+    // The countdown's digits and units alone, as a render draws them. Their glyphs are
+    // looked up once per font, so a tick shapes no text.
+    void RenderCountdownDigits(QPainter& painter, int secondsLeft) const;
 
     const QFont& boxFont() const { return m_boxFont; }
 
 private:
-    void RenderCountdown(QPainter& painter, const QRect& area, int secondsLeft) const;
+    void RenderCountdown(QPainter& painter, const QRect& area, const Show& show) const;
     // With a marking, its wrong boxes have a red underline, as among the corrections.
     void RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,
                      const Marking* wrongUnderlined) const;
     void RenderCorrections(QPainter& painter, const Marking& marking) const;
     void RenderExplanation(QPainter& painter, int slot) const;
     const QRect& CountdownLabelBounds(const QFont& font) const;
+    static QFont CountdownFont();
 
     QFont m_titleFont;
     QFont m_labelFont;
@@ -94,4 +102,23 @@ private:
         bool measured = false;
     };
     mutable MeasuredLabel m_countdownLabel;
+    // The glyphs of the countdown's characters ("0" to "9", "分", "秒") in the font of
+    // the device last drawn on, with the advance of each before each (kerned, as text
+    // is laid out); none when its face lacks one of them, whose text is then drawn as
+    // text. A countdown whose ink stays inside its rectangle is drawn unclipped: a
+    // glyph on a clip's edge costs Qt a span list of the whole device's height.
+    struct CountdownGlyphs
+    {
+        static constexpr std::size_t kCount = 12;
+        QFont font;
+        int dpi = 0;
+        QRawFont raw;
+        std::array<quint32, kCount> glyphs{};
+        std::array<std::array<qreal, kCount>, kCount> advance{};
+        int ascent = 0;
+        bool whole = false;
+        bool inside = false;
+    };
+    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPainter& painter) const;
+    mutable CountdownGlyphs m_countdownGlyphs;
 };

@@ -1,5 +1,6 @@
 #include "paper/PrintedPaper.h"
 
+#include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
 #include "paper/PaperStyle.h"
 #include "questions/Explain.h"
@@ -43,7 +44,10 @@ constexpr QRgb kFooterColour = qRgb(96, 96, 96);
 
 QFont PrintFont(const QString& face, qreal points, bool bold = false)
 {
+    // By the installed families; with other faces merged in, for names and typed
+    // answers.
     QFont font(face);
+    font.setFamilies(InstalledFamilies(face));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -16,7 +16,9 @@
 #include "settings/AppSettings.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,21 @@ inline QImage RenderedPaper(const CVemoraView& view)
     }
     return image;
 }
+
+// The area each paint event of a widget asked for, once installed as its event filter.
+class PaintRecorder final : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 // Counts pixels close to a colour inside a rectangle (anti-aliased text blends).
 inline int CountPixelsNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 40)

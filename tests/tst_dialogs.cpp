@@ -252,7 +252,8 @@ void TestDialogs::templateLayout()
     QCOMPARE(time.minutesLabel()->geometry(), QRect(72, 152, 263, 12));
     QCOMPARE(time.LabelFrameRect(), QRect(17, 135, 345, 42));
     QCOMPARE(time.minutesSlider()->tickPosition(), QSlider::NoTicks);
-    QCOMPARE(time.font().family(), QStringLiteral("宋体"));
+    // "宋体", asked for by the faces installed for it.
+    QCOMPARE(time.font().families(), InstalledFamilies(kFaceSong));
     QCOMPARE(tabStops(time), (QList<QWidget*>{time.okButton(), time.cancelButton(), time.timerYes(),
                                               time.timerNo(), time.minutesSlider()}));
 

@@ -1,5 +1,8 @@
 #include "paper/ExamFonts.h"
 #include "paper/PaperLayout.h"
+#include "platform/CrtRandom.h"
+#include "questions/Explain.h"
+#include "questions/Paper.h"
 #include "questions/Question.h"
 
 #include <QApplication>
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void kaiFaceHasEveryCharacterItDraws_data();
     void kaiFaceHasEveryCharacterItDraws();
     void chromeFaceIsTheClearSans();
+    void songFaceHasEveryCharacterThePaperDraws_data();
+    void songFaceHasEveryCharacterThePaperDraws();
 };
 
 void TestFonts::initTestCase()
@@ -103,6 +108,9 @@ void TestFonts::kaiFaceHasEveryCharacterItDraws_data()
         const QString title = PaperTitle(ExamType(type));
         QTest::newRow(qPrintable(title)) << title;
     }
+    for (const QString& title :
+         {PracticePaperTitle(), AdaptivePaperTitle(), ChosenPaperTitle(), QStringLiteral("错题本")})
+        QTest::newRow(qPrintable(title)) << title;
     for (const int score : {0, 60, 80, 90, 95}) {
         const QString sentence = EncouragementFor(score);
         QTest::newRow(qPrintable(sentence)) << sentence;
@@ -131,6 +139,35 @@ void TestFonts::chromeFaceIsTheClearSans()
          QStringLiteral("考试参数设置帮助剩余倒计时分秒确定撤消全选答题时间到了！Quorvale"))
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
     QVERIFY(GreyLevels(font, QStringLiteral("考试(V) 参数设置(S) 帮助(H)")) > 8);
+}
+
+void TestFonts::songFaceHasEveryCharacterThePaperDraws_data()
+{
+    QTest::addColumn<QString>("text");
+    // The questions and their explanations of many papers of each kind.
+    CrtRandom random(7);
+    for (int type = 0; type < kExamTypeCount; ++type) {
+        QString text;
+        for (int n = 0; n < 40; ++n) {
+            const Paper paper = DealPaper(ExamType(type), random);
+            for (const Question& q : paper.questions)
+                text += q.text + ExplainQuestion(q).text();
+        }
+        QTest::newRow(qPrintable(PaperTitle(ExamType(type)))) << text;
+    }
+    QTest::newRow("buttons, marks, card")
+        << QStringLiteral("发卷交卷返回主界面分数订正后第题0123456789");
+}
+
+// The paper's Song faces draw without other faces merged in: a character they lacked
+// would show as an empty box.
+void TestFonts::songFaceHasEveryCharacterThePaperDraws()
+{
+    QFETCH(QString, text);
+    const QRawFont raw = QRawFont::fromFont(WholeFace(MakeFont(kFaceSong, 26)));
+    QCOMPARE(raw.familyName(), QStringLiteral("AR PL UMing CN"));
+    for (const QChar c : text)
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
 }
 
 int main(int argc, char* argv[])

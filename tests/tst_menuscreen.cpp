@@ -182,23 +182,6 @@ void TestMenuScreen::hoverRepaintsOnlyItsLabel_data()
     QTest::newRow("picture") << true;
 }
 
-namespace {
-// The area each paint event of a widget asked for.
-class PaintRecorder final : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
-} // namespace
-
 void TestMenuScreen::hoverRepaintsOnlyItsLabel()
 {
     QFETCH(bool, picture);

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void clippedRenderDrawsTheSamePixels_data();
     void clippedRenderDrawsTheSamePixels();
     void typingTicksAndHandInRepaintWithoutANewImage();
+    void ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data();
+    void ticksRepaintOnlyTheDigitsAsAFullPaintDraws();
 };
 
 void TestPainting::plainBackgroundWithBlackFrame()
@@ -550,6 +552,49 @@ void TestPainting::typingTicksAndHandInRepaintWithoutANewImage()
     view.resize(1024, 700); // only a new size makes a new image
     QVERIFY(Settled(view));
     QCOMPARE(view.keptPaper().image().size(), QSize(1024, 700));
+}
+
+void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("ticks"); // from 10分0秒: the digits narrow, then cross a minute
+    QTest::newRow("plain, 9分59秒") << false << 1;
+    QTest::newRow("plain, 8分59秒") << false << 61;
+    QTest::newRow("picture, 9分50秒") << true << 10;
+    QTest::newRow("picture, 8分59秒") << true << 61;
+}
+
+void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
+{
+    QFETCH(bool, picture);
+    QFETCH(int, ticks);
+    ExamEnvironment env;
+    if (picture)
+        WriteBackgrounds(env);
+    env.settings.isTimer = 1;
+    env.settings.timerMinutes = 10;
+    CVemoraView view{env.settings};
+    SetUpView(view);
+    view.show();
+    view.DealExam(ExamType::Volume);
+    view.setFocus(); // no caret blinks in a box
+    QVERIFY(Settled(view));
+
+    PaintRecorder recorder;
+    view.installEventFilter(&recorder);
+    for (int i = 0; i < ticks; ++i) {
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        QVERIFY(Settled(view));
+    }
+    view.removeEventFilter(&recorder);
+    QCOMPARE(recorder.painted, QRegion(CVemoraView::kCountdownRect));
+    QCOMPARE(view.session().secondsLeft(), 600 - ticks);
+
+    // The whole widget, boxes and all, as a paint of everything anew draws it.
+    const QImage ticked = view.grab().toImage();
+    view.RepaintPaper();
+    QVERIFY(Settled(view));
+    QCOMPARE(ticked, view.grab().toImage());
 }
 
 QTEST_MAIN(TestPainting)

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void noPictureWithANegativeIndex();
     void missingFolderShowsBoxesAndGoesOn();
     void menuScreenShowsMainPicture();
+    void menuPictureLetGoWhileAPaperIsOnShow();
 };
 
 enum class FileKind
@@ -431,6 +432,40 @@ void TestPicture::menuScreenShowsMainPicture()
     const QImage file(env.backgroundPath(QStringLiteral("main")), "JPEG");
     for (const QPoint& at : kBackgroundSpots)
         QCOMPARE(image.pixel(at), file.pixel(at));
+    QVERIFY(env.messages.empty());
+}
+
+// The menu picture's pixels are not held under a paper; back on the menu screen it is
+// decoded again from the bytes kept, not read again: the file is gone by then.
+void TestPicture::menuPictureLetGoWhileAPaperIsOnShow()
+{
+    ExamEnvironment env;
+    WriteNumberedPictures(env);
+    writeFile(env.backgroundPath(QStringLiteral("main")), Encode(Numbered(8), "JPEG"));
+    CVemoraView view{env.settings};
+    SetUpView(view);
+    view.show();
+    const CPicture& menuPicture = view.menuScreen().picture();
+    QVERIFY(menuPicture.HasPicture());
+    const auto menuShot = [&view] {
+        QImage image(view.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view.menuScreen().Render(painter, view.rect());
+        return image;
+    };
+    const QImage before = menuShot();
+
+    for (int round = 0; round < 2; ++round) {
+        view.DealExam(ExamType::Area);
+        QVERIFY(view.paperOnShow());
+        QVERIFY(!menuPicture.HasPicture());
+        QVERIFY(view.picture().HasPicture()); // the paper's own backdrop stays
+        QVERIFY(QFile::remove(env.backgroundPath(QStringLiteral("main"))) == (round == 0));
+        view.BackToMenu();
+        QVERIFY(menuPicture.HasPicture());
+        QCOMPARE(menuShot(), before);
+    }
+    QCOMPARE(menuPicture.DecodeCount(), 3);
     QVERIFY(env.messages.empty());
 }
 

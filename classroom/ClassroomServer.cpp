@@ -58,15 +58,8 @@ QString DayMarks(const QString& from)
                           " a.skill, quorvale.utc_day(h.handed_in_at) AS day,"
                           " pg_catalog.right(") +
            kMarksInOrder +
-           QStringLiteral(", 5) AS marks,"
-                          " (pg_catalog.array_agg(h.handed_in_at ORDER BY h.handed_in_at,"
-                          "  h.uid))[1] AS first_at,"
-                          " (pg_catalog.array_agg(h.uid ORDER BY h.handed_in_at, h.uid))[1]"
-                          "  AS first_uid,"
-                          " max(h.handed_in_at) AS last_at,"
-                          " (pg_catalog.array_agg(h.uid ORDER BY h.handed_in_at DESC,"
-                          "  h.uid DESC))[1] AS last_uid"
-                          " FROM ") +
+           QStringLiteral(", 5) AS marks, min(h.handed_in_at) AS first_at,"
+                          " max(h.handed_in_at) AS last_at FROM ") +
            from +
            QStringLiteral(" AND h.number = 1 AND a.answered"
                           " GROUP BY h.class_name, h.pupil, a.skill, 6");
@@ -134,8 +127,10 @@ QStringList SummaryStep()
     const QString rebuildSome =
         QStringLiteral("quorvale.hand_ins h JOIN quorvale.hand_in_answers a ON a.hand_in = h.uid"
                        " WHERE h.class_name = ANY(p_classes) AND (h.class_name, h.pupil) IN"
-                       "  (SELECT w.c, w.p FROM ") + given + QStringLiteral(")");
-    const QString someKeys = QStringLiteral("SELECT quorvale.text_key(w.c, w.p) AS k FROM ") + given;
+                       "  (SELECT w.c, w.p FROM ") +
+        given + QStringLiteral(")");
+    const QString someKeys =
+        QStringLiteral("SELECT quorvale.text_key(w.c, w.p) AS k FROM ") + given;
     const QString added = QStringLiteral("added a JOIN quorvale.hand_ins h ON h.uid = a.hand_in"
                                          " WHERE true");
     return {
@@ -156,12 +151,10 @@ QStringList SummaryStep()
                        " LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE"
                        " RETURN (p_at AT TIME ZONE 'UTC')::date"),
         // A pupil's latest marks of a skill on a day (up to five, oldest first, "1" for
-        // right) and the day's latest hand-in with one, which says whether the next
-        // comes after it.
+        // right) and when the latest was given, which says whether the next comes after.
         QStringLiteral("CREATE TABLE quorvale.skill_days("
                        " pupil_key uuid NOT NULL, skill_key uuid NOT NULL, day date NOT NULL,"
-                       " skill text NOT NULL, marks text NOT NULL,"
-                       " last_at timestamptz NOT NULL, last_uid uuid NOT NULL,"
+                       " skill text NOT NULL, marks text NOT NULL, last_at timestamptz NOT NULL,"
                        " PRIMARY KEY(pupil_key, skill_key, day))"),
         // The same over all days, and when the latest was given.
         QStringLiteral("CREATE TABLE quorvale.skill_latest("
@@ -183,8 +176,8 @@ QStringList SummaryStep()
                        "   DELETE FROM quorvale.skill_days; DELETE FROM quorvale.skill_latest;"
                        "   DELETE FROM quorvale.missed_days;"
                        "   INSERT INTO quorvale.skill_days(pupil_key, skill_key, day, skill,"
-                       "    marks, last_at, last_uid)"
-                       "   SELECT pupil_key, skill_key, day, skill, marks, last_at, last_uid"
+                       "    marks, last_at)"
+                       "   SELECT pupil_key, skill_key, day, skill, marks, last_at"
                        "   FROM (") +
             DayMarks(rebuildAll) +
             QStringLiteral(") AS m;"
@@ -206,8 +199,8 @@ QStringList SummaryStep()
             QStringLiteral(" WHERE m.class_key = quorvale.text_key(w.c, '')"
                            "   AND m.pupil_key = quorvale.text_key(w.c, w.p);"
                            "  INSERT INTO quorvale.skill_days(pupil_key, skill_key, day, skill,"
-                           "   marks, last_at, last_uid)"
-                           "  SELECT pupil_key, skill_key, day, skill, marks, last_at, last_uid"
+                           "   marks, last_at)"
+                           "  SELECT pupil_key, skill_key, day, skill, marks, last_at"
                            "  FROM (") +
             DayMarks(rebuildSome) +
             QStringLiteral(") AS m;"
@@ -219,8 +212,9 @@ QStringList SummaryStep()
             QStringLiteral(";"
                            " END $f$"),
         // A hand-in's answers added: its misses counted, its marks put after the day's
-        // when they come after them (as they do but for a hand-in sent late), else the
-        // day's made again; then the skills' latest marks from their days.
+        // when they come later (as they do but for a hand-in sent late, or one of the
+        // same moment as another, which the ids order), else the day's made again from
+        // its answers; then the skills' latest marks from their days.
         QStringLiteral("CREATE FUNCTION quorvale.summary_add_answers() RETURNS trigger"
                        " LANGUAGE plpgsql SECURITY DEFINER"
                        " SET search_path = pg_catalog, pg_temp AS $f$"
@@ -229,16 +223,14 @@ QStringList SummaryStep()
                                       " FROM added a JOIN quorvale.hand_ins h"
                                       " ON h.uid = a.hand_in WHERE h.number = 1")) +
             QStringLiteral("  INSERT INTO quorvale.missed_days AS m ") + DayMisses(added) +
-            QStringLiteral(
-                "  ON CONFLICT (class_key, day, pupil_key, answer_key)"
-                "  DO UPDATE SET misses = m.misses + excluded.misses;"
-                "  WITH g AS (") +
+            QStringLiteral("  ON CONFLICT (class_key, day, pupil_key, answer_key)"
+                           "  DO UPDATE SET misses = m.misses + excluded.misses;"
+                           "  WITH g AS (") +
             DayMarks(added) +
-            QStringLiteral(
-                "), kept AS (UPDATE quorvale.skill_days AS s SET"
-                "   marks = CASE WHEN (s.last_at, s.last_uid) < (g.first_at, g.first_uid)"
-                "    THEN pg_catalog.right(s.marks || g.marks, 5)"
-                "    ELSE (SELECT pg_catalog.right(") +
+            QStringLiteral("), kept AS (UPDATE quorvale.skill_days AS s SET"
+                           "   marks = CASE WHEN s.last_at < g.first_at"
+                           "    THEN pg_catalog.right(s.marks || g.marks, 5)"
+                           "    ELSE (SELECT pg_catalog.right(") +
             kMarksInOrder +
             QStringLiteral(
                 ", 5) FROM quorvale.hand_ins h JOIN quorvale.hand_in_answers a"
@@ -247,15 +239,12 @@ QStringList SummaryStep()
                 "     AND h.handed_in_at >= g.day::timestamp AT TIME ZONE 'UTC'"
                 "     AND h.handed_in_at < (g.day + 1)::timestamp AT TIME ZONE 'UTC'"
                 "     AND a.answered AND a.skill = g.skill) END,"
-                "   last_at = CASE WHEN (s.last_at, s.last_uid) < (g.last_at, g.last_uid)"
-                "    THEN g.last_at ELSE s.last_at END,"
-                "   last_uid = CASE WHEN (s.last_at, s.last_uid) < (g.last_at, g.last_uid)"
-                "    THEN g.last_uid ELSE s.last_uid END"
+                "   last_at = GREATEST(s.last_at, g.last_at)"
                 "   FROM g WHERE s.pupil_key = g.pupil_key AND s.skill_key = g.skill_key"
                 "   AND s.day = g.day RETURNING s.pupil_key, s.skill_key, s.day)"
                 "  INSERT INTO quorvale.skill_days(pupil_key, skill_key, day, skill, marks,"
-                "   last_at, last_uid)"
-                "  SELECT g.pupil_key, g.skill_key, g.day, g.skill, g.marks, g.last_at, g.last_uid"
+                "   last_at)"
+                "  SELECT g.pupil_key, g.skill_key, g.day, g.skill, g.marks, g.last_at"
                 "  FROM g WHERE NOT EXISTS (SELECT 1 FROM kept k WHERE k.pupil_key = g.pupil_key"
                 "   AND k.skill_key = g.skill_key AND k.day = g.day);  ") +
             LatestFromDays(QStringLiteral("SELECT DISTINCT quorvale.text_key(h.class_name,"

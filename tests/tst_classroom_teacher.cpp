@@ -131,9 +131,9 @@ ServerHandIn ScriptHandIn(const QString& className, const QString& tag, int line
             answers.push_back({QStringLiteral("%1题%2").arg(word[0]).arg(word.mid(1).chopped(1)),
                                ScriptSkill(word[0]), !word.endsWith(u'_'), word.endsWith(u'+')});
     }
-    ServerHandIn h = MadeHandIn(className, words[0], 0, QDateTime(day, time, Qt::UTC), 50,
-                                answers, number,
-                                QUuid::createUuidV5(QUuid(), uid).toString(QUuid::WithoutBraces));
+    ServerHandIn h =
+        MadeHandIn(className, words[0], 0, QDateTime(day, time, Qt::UTC), 50, answers, number,
+                   QUuid::createUuidV5(QUuid(), uid).toString(QUuid::WithoutBraces));
     h.uid = uid;
     return h;
 }
@@ -268,9 +268,8 @@ void TestClassroomTeacher::reportOfFixtureClass()
     QVERIFY2(classes, qPrintable(error));
     QVERIFY(classes->contains(kClass) && classes->contains(QStringLiteral("三年级一班")));
 
-    const std::optional<ClassReport> report =
-        ReadClassReport(*teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error, source,
-                        recentPapers);
+    const std::optional<ClassReport> report = ReadClassReport(
+        *teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error, source, recentPapers);
     QVERIFY2(report, qPrintable(error));
     QCOMPARE(report->pupils.size(), 2u);
     QCOMPARE(report->kinds, (std::vector<int>{0, 2}));
@@ -328,7 +327,7 @@ void TestClassroomTeacher::summaryGivesTheSameReport_data()
         QStringLiteral("王 12-02 13:00 A7- A8- B3-"),
         QStringLiteral("李 12-04 09:00 @9 A1+ A2+ A3+ A4+"),
         QStringLiteral("李 12-04 09:00 @1 A5-"),
-        QStringLiteral("李 12-04 12:00 @2 A6+"),
+        QStringLiteral("李 12-04 12:00 @2 B9+"),
         QStringLiteral("李 12-03 16:00 A7- B1-"),
         QStringLiteral("王 again 1"),
         QStringLiteral("李 12-05 09:00 @5 B2+ B3+ B4+ B5+"),
@@ -354,11 +353,16 @@ void TestClassroomTeacher::summaryGivesTheSameReport_data()
         QStringLiteral("李 12-05 09:00 C1- C2+"),
     };
     QTest::newRow("many days") << Script{
-        QStringLiteral("王 12-01 09:00 A1- B1-"),  QStringLiteral("王 12-02 09:00 A1+"),
-        QStringLiteral("王 12-02 15:00 A2+ A3+"),  QStringLiteral("王 12-03 09:00 A1+ B2-"),
-        QStringLiteral("王 12-03 13:00 A2-"),      QStringLiteral("王 12-04 09:00 A1+"),
-        QStringLiteral("王 12-05 09:00 A1+ B1-"),  QStringLiteral("王 12-06 09:00 A1+"),
-        QStringLiteral("王 12-07 09:00 A1+ B1-"),  QStringLiteral("王 12-07 23:00 A3-"),
+        QStringLiteral("王 12-01 09:00 A1- B1-"),
+        QStringLiteral("王 12-02 09:00 A1+"),
+        QStringLiteral("王 12-02 15:00 A2+ A3+"),
+        QStringLiteral("王 12-03 09:00 A1+ B2-"),
+        QStringLiteral("王 12-03 13:00 A2-"),
+        QStringLiteral("王 12-04 09:00 A1+"),
+        QStringLiteral("王 12-05 09:00 A1+ B1-"),
+        QStringLiteral("王 12-06 09:00 A1+"),
+        QStringLiteral("王 12-07 09:00 A1+ B1-"),
+        QStringLiteral("王 12-07 23:00 A3-"),
         QStringLiteral("李 12-03 12:30 A1+ A2+ A3+ A4+ A5+ B2-"),
     };
 }
@@ -392,15 +396,15 @@ void TestClassroomTeacher::summaryGivesTheSameReport()
     // The window's dates are the teacher's days: midnights of any zone, here UTC and
     // UTC+8 (16:00 UTC), and ends that cut days and hand-ins apart.
     const std::pair<QDateTime, QDateTime> ranges[] = {
-        {utc(11, 1), utc(12, 31)},          {utc(11, 30, 16), utc(12, 3, 16)},
-        {utc(12, 2), utc(12, 4)},           {utc(11, 1), utc(12, 3, 9, 30)},
-        {utc(12, 2, 9, 15), utc(12, 31)},   {utc(12, 3, 9), utc(12, 3, 12)},
-        {utc(12, 4, 9), utc(12, 4, 9, 1)},  {utc(12, 2, 23, 59), utc(12, 7, 13)},
+        {utc(11, 1), utc(12, 31)},         {utc(11, 30, 16), utc(12, 3, 16)},
+        {utc(12, 2), utc(12, 4)},          {utc(11, 1), utc(12, 3, 9, 30)},
+        {utc(12, 2, 9, 15), utc(12, 31)},  {utc(12, 3, 9), utc(12, 3, 12)},
+        {utc(12, 4, 9), utc(12, 4, 9, 1)}, {utc(12, 2, 23, 59), utc(12, 7, 13)},
         {utc(10, 1), utc(10, 2)},
     };
     for (const auto& [from, to] : ranges) {
-        const QString range = from.toString(Qt::ISODate) + QStringLiteral(" – ") +
-                              to.toString(Qt::ISODate);
+        const QString range =
+            from.toString(Qt::ISODate) + QStringLiteral(" – ") + to.toString(Qt::ISODate);
         QString error;
         const std::optional<ClassReport> answers =
             ReadClassReport(*teacher, className, from, to, &error, ReportSource::Answers);
@@ -410,7 +414,8 @@ void TestClassroomTeacher::summaryGivesTheSameReport()
         QVERIFY2(summary, qPrintable(error));
         // Line by line, the dates on each, so that a difference shows where it is.
         const auto lines = [&range](const ClassReport& report) {
-            QStringList lines = QString::fromUtf8(ClassReportCsv(report)).split(QStringLiteral("\r\n"));
+            QStringList lines =
+                QString::fromUtf8(ClassReportCsv(report)).split(QStringLiteral("\r\n"));
             for (QString& line : lines)
                 line += QStringLiteral(" (") + range + QLatin1Char(')');
             return lines;

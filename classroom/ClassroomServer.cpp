@@ -32,7 +32,8 @@ bool Abort(QSqlDatabase& db)
     return false;
 }
 
-// The summary's own functions, besides the two keys the teacher's report uses as well.
+// The summary's functions: no role may call them, but the teacher's report the two that
+// make its keys and days.
 const QString kSummaryFunctions[] = {
     QStringLiteral("quorvale.text_key(text, text)"),
     QStringLiteral("quorvale.utc_day(timestamptz)"),

@@ -189,8 +189,6 @@ int main(int argc, char** argv)
         }
         fprintf(stderr, "setup from version %d to %d (the summary of 44,000 hand-ins): %lld ms\n",
                 report.fromVersion, report.toVersion, static_cast<long long>(clock.elapsed()));
-        QSqlQuery analyze(admin);
-        analyze.exec(QStringLiteral("ANALYZE"));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

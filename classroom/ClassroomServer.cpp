@@ -167,8 +167,8 @@ QStringList SummaryStep()
                        " answer_key uuid NOT NULL, question text NOT NULL, skill text NOT NULL,"
                        " misses int NOT NULL,"
                        " PRIMARY KEY(class_key, day, pupil_key, answer_key))"),
-        // The summary of the pupils given (every pupil's when NULL) made again from their
-        // hand-ins.
+        // The summary of the pupils given made again from their hand-ins; every pupil's
+        // when NULL, which only this step does, while it holds the tables.
         QStringLiteral("CREATE FUNCTION quorvale.rebuild_summary(p_classes text[],"
                        " p_pupils text[]) RETURNS void LANGUAGE plpgsql"
                        " SET search_path = pg_catalog, pg_temp AS $f$"
@@ -277,8 +277,10 @@ QStringList SummaryStep()
         QStringLiteral("CREATE TRIGGER summary_drop AFTER DELETE ON quorvale.hand_ins"
                        " REFERENCING OLD TABLE AS gone FOR EACH STATEMENT"
                        " EXECUTE FUNCTION quorvale.summary_drop_hand_ins()"),
-        // The hand-ins already on the server.
+        // The hand-ins already on the server, and the planner told what it holds before
+        // the first report reads it.
         QStringLiteral("SELECT quorvale.rebuild_summary(NULL, NULL)"),
+        QStringLiteral("ANALYZE quorvale.skill_days, quorvale.skill_latest, quorvale.missed_days"),
     };
 }
 

@@ -114,6 +114,39 @@ bool ReadMarks(QSqlQuery& q, Marks& marks, QString* error)
     return true;
 }
 
+// Each pupil's standing with each skill, by the mastery rule on the skill's marks.
+void CountSkills(const Marks& marks, ClassReport& report)
+{
+    std::map<QString, SkillCount> bySkill;
+    for (const auto& [key, all] : marks) {
+        if (all.isEmpty())
+            continue; // first answered after the range's end
+        const QString& skill = key.second;
+        // Oldest first; the rule looks at the latest few only.
+        const QString latest = all.right(kMasteryWindow);
+        std::array<bool, kMasteryWindow> right{};
+        const auto count = static_cast<std::size_t>(latest.size());
+        for (std::size_t i = 0; i < count; ++i)
+            right[i] = latest[static_cast<qsizetype>(i)] == u'1';
+        SkillCount& c = bySkill[skill];
+        c.skill = skill;
+        if (JudgeMastery(std::span<const bool>(right.data(), count)) == MasteryState::Mastered)
+            ++c.mastered;
+        else
+            ++c.practising;
+    }
+    // The skills' own order, as the pupil's mastery tab lists them.
+    for (const SkillInfo& info : SkillList()) {
+        const auto it = bySkill.find(info.name);
+        if (it != bySkill.end()) {
+            report.skills.push_back(it->second);
+            bySkill.erase(it);
+        }
+    }
+    for (const auto& [name, c] : bySkill)
+        report.skills.push_back(c);
+}
+
 bool ReadMastery(QSqlDatabase& db, ClassReport& report, int recentPapers, QString* error)
 {
     // The rule looks at a skill's latest few answers only. Sorting a class's every answer
@@ -188,32 +221,17 @@ bool ReadMastery(QSqlDatabase& db, ClassReport& report, int recentPapers, QStrin
         if (!ReadMarks(q, marks, error))
             return false;
     }
-    std::map<QString, SkillCount> bySkill;
-    for (const auto& [key, all] : marks) {
-        const QString& skill = key.second;
-        // Oldest first; the rule looks at the latest few only.
-        const QString latest = all.right(kMasteryWindow);
-        std::array<bool, kMasteryWindow> right{};
-        const auto count = static_cast<std::size_t>(latest.size());
-        for (std::size_t i = 0; i < count; ++i)
-            right[i] = latest[static_cast<qsizetype>(i)] == u'1';
-        SkillCount& c = bySkill[skill];
-        c.skill = skill;
-        if (JudgeMastery(std::span<const bool>(right.data(), count)) == MasteryState::Mastered)
-            ++c.mastered;
-        else
-            ++c.practising;
-    }
-    // The skills' own order, as the pupil's mastery tab lists them.
-    for (const SkillInfo& info : SkillList()) {
-        const auto it = bySkill.find(info.name);
-        if (it != bySkill.end()) {
-            report.skills.push_back(it->second);
-            bySkill.erase(it);
-        }
-    }
-    for (const auto& [name, c] : bySkill)
-        report.skills.push_back(c);
+    CountSkills(marks, report);
+    return true;
+}
+
+bool ReadMissedRows(QSqlQuery& q, ClassReport& report, QString* error)
+{
+    if (!Run(q, error))
+        return false;
+    while (q.next())
+        report.missed.push_back(
+            {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
     return true;
 }
 
@@ -231,12 +249,103 @@ bool ReadMissed(QSqlDatabase& db, ClassReport& report, QString* error)
                              " LIMIT CAST(:limit AS int)"));
     BindRange(q, report.className, report.from, report.to);
     q.bindValue(QStringLiteral(":limit"), kMostMissedCount);
-    if (!Run(q, error))
+    return ReadMissedRows(q, report, error);
+}
+
+// The summary the server keeps of the first hand-ins gives the same as their answers,
+// without reading them all: each pupil's latest marks by skill, per UTC day and over all
+// days, and the misses by pupil, question and UTC day. What no whole day covers is read
+// from the answers.
+
+static_assert(kMasteryWindow <= kSummaryMarks, "the summary keeps too few marks for the rule");
+
+// A skill whose latest mark came before the range's end is as the summary keeps it; one
+// with marks after it (an end in the past) takes its latest days before the end's day,
+// then that day's marks up to the end from the answers.
+bool ReadMasteryFromSummary(QSqlDatabase& db, ClassReport& report, QString* error)
+{
+    QJsonArray pupils;
+    for (const PupilRow& row : report.pupils)
+        pupils.append(row.pupil);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "WITH b AS (SELECT pg_catalog.to_timestamp(CAST(:to AS double precision) / 1000) AS t),"
+        " l AS MATERIALIZED (SELECT l.pupil_key, l.skill_key, l.skill, l.marks,"
+        "  l.last_at < b.t AS ready"
+        "  FROM pg_catalog.jsonb_array_elements_text(CAST(:pupils AS jsonb)) AS p(name)"
+        "  CROSS JOIN b JOIN quorvale.skill_latest l"
+        "  ON l.pupil_key = quorvale.text_key(CAST(:class AS text), p.name)),"
+        " part AS (SELECT quorvale.text_key(h.class_name, h.pupil) AS pupil_key, a.skill,"
+        "  pg_catalog.string_agg(CASE WHEN a.correct THEN '1' ELSE '0' END, ''"
+        "   ORDER BY h.handed_in_at, h.uid, a.slot) AS marks"
+        "  FROM b, quorvale.hand_ins h JOIN quorvale.hand_in_answers a ON a.hand_in = h.uid"
+        "  WHERE h.class_name = CAST(:class AS text) AND h.number = 1 AND a.answered"
+        "  AND h.handed_in_at >= pg_catalog.date_trunc('day', b.t, 'UTC') AND h.handed_in_at < b.t"
+        "  AND EXISTS (SELECT 1 FROM l WHERE NOT l.ready) GROUP BY 1, 2)"
+        " SELECT l.pupil_key::text, l.skill, CASE WHEN l.ready THEN l.marks ELSE"
+        "  coalesce((SELECT pg_catalog.string_agg(d.marks, '' ORDER BY d.day)"
+        "   FROM (SELECT d.day, d.marks FROM quorvale.skill_days d, b"
+        "    WHERE d.pupil_key = l.pupil_key AND d.skill_key = l.skill_key"
+        "    AND d.day < quorvale.utc_day(b.t) ORDER BY d.day DESC"
+        "    LIMIT CAST(:window AS int)) AS d), '') || coalesce(part.marks, '') END"
+        " FROM l LEFT JOIN part ON part.pupil_key = l.pupil_key AND part.skill = l.skill"));
+    q.bindValue(QStringLiteral(":to"), report.to.toMSecsSinceEpoch());
+    q.bindValue(QStringLiteral(":pupils"),
+                QString::fromUtf8(QJsonDocument(pupils).toJson(QJsonDocument::Compact)));
+    q.bindValue(QStringLiteral(":class"), report.className);
+    // A day holds a mark at least: the latest few days hold the latest few marks.
+    q.bindValue(QStringLiteral(":window"), kMasteryWindow);
+    Marks marks;
+    if (!ReadMarks(q, marks, error))
         return false;
-    while (q.next())
-        report.missed.push_back(
-            {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+    CountSkills(marks, report);
     return true;
+}
+
+bool ReadMissedFromSummary(QSqlDatabase& db, ClassReport& report, QString* error)
+{
+    // The whole UTC days within the dates, and the hours left over at either end.
+    const QDateTime from = report.from.toUTC();
+    const QDateTime to = report.to.toUTC();
+    QDate first = from.date();
+    if (from.time() != QTime(0, 0))
+        first = first.addDays(1);
+    QDate end = to.date();
+    QDateTime wholeFrom(first, QTime(0, 0), Qt::UTC);
+    QDateTime wholeTo(end, QTime(0, 0), Qt::UTC);
+    if (end <= first) {
+        first = end;
+        wholeFrom = wholeTo = to; // no whole day: every hour from the answers
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT question, skill, sum(misses), count(*) FROM ("
+        " SELECT question, skill, pupil_key, sum(misses) AS misses FROM ("
+        "  SELECT m.question, m.skill, m.pupil_key, m.misses FROM quorvale.missed_days m"
+        "  WHERE m.class_key = quorvale.text_key(CAST(:class AS text), '')"
+        "  AND m.day >= CAST(:first AS date) AND m.day < CAST(:end AS date)"
+        "  UNION ALL"
+        "  SELECT a.question, a.skill, quorvale.text_key(h.class_name, h.pupil), 1"
+        "  FROM quorvale.hand_ins h JOIN quorvale.hand_in_answers a ON a.hand_in = h.uid"
+        "  WHERE h.class_name = CAST(:class AS text) AND h.number = 1 AND a.answered"
+        "  AND NOT a.correct AND (h.handed_in_at >= pg_catalog.to_timestamp("
+        "   CAST(:from AS double precision) / 1000) AND h.handed_in_at < pg_catalog.to_timestamp("
+        "   CAST(:wholefrom AS double precision) / 1000)"
+        "   OR h.handed_in_at >= pg_catalog.to_timestamp(CAST(:wholeto AS double precision)"
+        "   / 1000) AND h.handed_in_at < pg_catalog.to_timestamp(CAST(:to AS double precision)"
+        "   / 1000))) AS x"
+        " GROUP BY question, skill, pupil_key) AS y"
+        " GROUP BY question, skill ORDER BY 3 DESC, 4 DESC, skill, question"
+        " LIMIT CAST(:limit AS int)"));
+    BindRange(q, report.className, report.from, report.to);
+    q.bindValue(QStringLiteral(":first"), first.toString(Qt::ISODate));
+    q.bindValue(QStringLiteral(":end"), end.toString(Qt::ISODate));
+    q.bindValue(QStringLiteral(":wholefrom"), wholeFrom.toMSecsSinceEpoch());
+    q.bindValue(QStringLiteral(":wholeto"), wholeTo.toMSecsSinceEpoch());
+    q.bindValue(QStringLiteral(":limit"), kMostMissedCount);
+    return ReadMissedRows(q, report, error);
 }
 
 QString DayText(const QDateTime& when)
@@ -261,7 +370,7 @@ std::optional<QStringList> ReadClassNames(QSqlDatabase& db, QString* error)
 
 std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& className,
                                            const QDateTime& from, const QDateTime& to,
-                                           QString* error, int recentPapers)
+                                           QString* error, ReportSource source, int recentPapers)
 {
     ClassReport report;
     report.className = className;
@@ -273,16 +382,30 @@ std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& clas
         return std::nullopt;
     }
     QSqlQuery snapshot(db);
-    // Compiling the plans would cost more than these short queries save.
-    if (!snapshot.exec(
-            QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
-        !snapshot.exec(QStringLiteral("SET LOCAL jit = off")) || !ReadPupils(db, report, error) ||
-        !ReadMastery(db, report, recentPapers, error) || !ReadMissed(db, report, error)) {
+    const auto fail = [&] {
         if (error->isEmpty())
             *error = ErrorText(snapshot.lastError());
         db.rollback();
         return std::nullopt;
+    };
+    // Compiling the plans would cost more than these short queries save.
+    if (!snapshot.exec(
+            QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
+        !snapshot.exec(QStringLiteral("SET LOCAL jit = off")) || !ReadPupils(db, report, error))
+        return fail();
+    // A server not yet brought up to the summary's version is read the long way.
+    bool summary = false;
+    if (source == ReportSource::Summary) {
+        if (!snapshot.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM"
+                                          " quorvale.schema_version")) ||
+            !snapshot.next())
+            return fail();
+        summary = snapshot.value(0).toInt() >= kSummaryVersion;
     }
+    if (summary ? !ReadMasteryFromSummary(db, report, error) ||
+                      !ReadMissedFromSummary(db, report, error)
+                : !ReadMastery(db, report, recentPapers, error) || !ReadMissed(db, report, error))
+        return fail();
     db.commit();
     return report;
 }

@@ -68,13 +68,23 @@ constexpr int kMostMissedCount = 20;
 // The classes that have handed in anything, by name.
 std::optional<QStringList> ReadClassNames(QSqlDatabase& db, QString* error);
 
-// The papers of each pupil read first for the mastery; older ones only where needed.
+// Where the mastery and the most missed questions are read from: the summary the server
+// keeps of the first hand-ins (a server without one is read as Answers), or the answers
+// themselves, each pupil's recentPapers papers first and older ones only where needed.
+// Both give the same report.
+enum class ReportSource
+{
+    Summary,
+    Answers
+};
 constexpr int kRecentPapers = 50;
 
 // The class's hand-ins from from (included) to to (excluded).
 std::optional<ClassReport> ReadClassReport(QSqlDatabase& db, const QString& className,
                                            const QDateTime& from, const QDateTime& to,
-                                           QString* error, int recentPapers = kRecentPapers);
+                                           QString* error,
+                                           ReportSource source = ReportSource::Summary,
+                                           int recentPapers = kRecentPapers);
 
 // Removes every result of the pupil in the class; the number of hand-ins gone, or -1.
 int DeletePupilResults(QSqlDatabase& db, const QString& className, const QString& pupil,

@@ -15,7 +15,15 @@
 // computer makes.
 //
 // 1: hand_ins and their answers, add_hand_in, the roles' rights.
-constexpr int kServerSchemaVersion = 1;
+// 2: a summary of the first hand-ins that the class window reads instead of every answer:
+//    each pupil's latest marks by skill, per day and over all, and the misses by question
+//    and day; kept by triggers in the transaction of every hand-in added or deleted.
+constexpr int kServerSchemaVersion = 2;
+
+// The version that brought the summary, and the marks it keeps of each skill (the mastery
+// rule's window).
+constexpr int kSummaryVersion = 2;
+constexpr int kSummaryMarks = 5;
 
 class QSqlError;
 
@@ -56,10 +64,12 @@ struct SetupReport
 // advisory lock, so two at once are safe. A password is set only when the role cannot
 // already log in with it: run twice, setup changes nothing the second time. db is open
 // on a role that may create roles and tables; check tries a password by logging in
-// with it (the same server and database) and says whether it works.
+// with it (the same server and database) and says whether it works. toVersion stops
+// the schema at an older version, to see a server that setup brings up later.
 bool SetUpServer(QSqlDatabase& db, const SetupPasswords& passwords, SetupReport* report,
                  QString* error,
-                 const std::function<bool(const QString& role, const QString& password)>& check);
+                 const std::function<bool(const QString& role, const QString& password)>& check,
+                 int toVersion = kServerSchemaVersion);
 
 struct ClassCount
 {

@@ -199,7 +199,10 @@ void TestClassroomServer::pupilRoleRefused_data()
     for (const auto& [table, column] :
          {std::pair{QStringLiteral("quorvale.hand_ins"), QStringLiteral("score")},
           std::pair{QStringLiteral("quorvale.hand_in_answers"), QStringLiteral("slot")},
-          std::pair{QStringLiteral("quorvale.schema_version"), QStringLiteral("version")}}) {
+          std::pair{QStringLiteral("quorvale.schema_version"), QStringLiteral("version")},
+          std::pair{QStringLiteral("quorvale.skill_days"), QStringLiteral("marks")},
+          std::pair{QStringLiteral("quorvale.skill_latest"), QStringLiteral("marks")},
+          std::pair{QStringLiteral("quorvale.missed_days"), QStringLiteral("misses")}}) {
         const QByteArray name = table.toUtf8();
         QTest::addRow("%s select", name.constData())
             << QStringLiteral("SELECT * FROM %1").arg(table);
@@ -221,6 +224,16 @@ void TestClassroomServer::pupilRoleRefused_data()
                .arg(uid);
     QTest::newRow("insert version")
         << QStringLiteral("INSERT INTO quorvale.schema_version VALUES(2)");
+    QTest::newRow("insert marks")
+        << QStringLiteral("INSERT INTO quorvale.skill_latest VALUES('%1', '%1', 's', '11111',"
+                          " now())")
+               .arg(uid);
+    QTest::newRow("insert misses")
+        << QStringLiteral("INSERT INTO quorvale.missed_days VALUES('%1', current_date, '%1',"
+                          " '%1', 'q', 's', 1)")
+               .arg(uid);
+    QTest::newRow("rebuild the summary")
+        << QStringLiteral("SELECT quorvale.rebuild_summary(NULL, NULL)");
     QTest::newRow("create in schema") << QStringLiteral("CREATE TABLE quorvale.mine(x int)");
     QTest::newRow("replace the function")
         << QStringLiteral("CREATE OR REPLACE FUNCTION quorvale.add_hand_in(p_uid uuid,"
@@ -262,8 +275,16 @@ void TestClassroomServer::teacherRole_data()
                                   << true;
     QTest::newRow("delete a pupil")
         << QStringLiteral("DELETE FROM quorvale.hand_ins WHERE pupil = 'nobody'") << true;
+    QTest::newRow("read the summary")
+        << QStringLiteral("SELECT count(*) FROM quorvale.skill_days, quorvale.skill_latest,"
+                          " quorvale.missed_days")
+        << true;
     QTest::newRow("change a score")
         << QStringLiteral("UPDATE quorvale.hand_ins SET score = 100") << false;
+    QTest::newRow("change the summary")
+        << QStringLiteral("UPDATE quorvale.skill_latest SET marks = '11111'") << false;
+    QTest::newRow("rebuild the summary")
+        << QStringLiteral("SELECT quorvale.rebuild_summary(NULL, NULL)") << false;
     QTest::newRow("add a hand-in")
         << QStringLiteral("SELECT quorvale.add_hand_in(gen_random_uuid(), 'c', 'p', 0, 1, "
                           "gen_random_uuid(), now(),"

@@ -87,6 +87,57 @@ const PupilRow* FindPupil(const ClassReport& report, const QString& pupil)
     return nullptr;
 }
 
+// A class's hand-ins as the server receives them, one line each:
+//   "王 12-03 09:00 A1+ A2- B1_"   a first hand-in on 2026-12-03 at 09:00 UTC: skill A's
+//                                  question 1 right, its question 2 wrong, B's 1 left empty;
+//   "王 12-03 09:10 #2 A2+"        a correction (the paper's second hand-in);
+//   "王 12-03 09:00 @2 A1+"        the hand-in's id ends in 2 (ids otherwise follow from
+//                                  the line), to order hand-ins of the same time;
+//   "王 again 0"                   line 0 sent once more;
+//   "王 delete"                    the teacher deletes the pupil's results.
+using Script = QStringList;
+
+// A letter's skill: three of the skills' list and one it does not have (sent by another
+// version of the program).
+QString ScriptSkill(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'A':
+        return kSkillA;
+    case 'B':
+        return kSkillB;
+    case 'C':
+        return kSkillC;
+    default:
+        return QStringLiteral("旧技能");
+    }
+}
+
+ServerHandIn ScriptHandIn(const QString& className, const QString& tag, int line,
+                          const QStringList& words)
+{
+    const QDate day = QDate::fromString(QStringLiteral("2026-") + words[1], Qt::ISODate);
+    const QTime time = QTime::fromString(words[2], QStringLiteral("HH:mm"));
+    int number = 1;
+    QString uid = QUuid::createUuidV5(QUuid(), QStringLiteral("%1/%2").arg(tag).arg(line))
+                      .toString(QUuid::WithoutBraces);
+    std::vector<Answer> answers;
+    for (const QString& word : words.mid(3)) {
+        if (word.startsWith(u'#'))
+            number = word.mid(1).toInt();
+        else if (word.startsWith(u'@'))
+            uid = QStringLiteral("00000000-0000-0000-0000-%1").arg(word.mid(1), 12, u'0');
+        else
+            answers.push_back({QStringLiteral("%1题%2").arg(word[0]).arg(word.mid(1).chopped(1)),
+                               ScriptSkill(word[0]), !word.endsWith(u'_'), word.endsWith(u'+')});
+    }
+    ServerHandIn h =
+        MadeHandIn(className, words[0], 0, QDateTime(day, time, Qt::UTC), 50, answers, number,
+                   QUuid::createUuidV5(QUuid(), uid).toString(QUuid::WithoutBraces));
+    h.uid = uid;
+    return h;
+}
+
 QString Run(const QString& program, const QStringList& args)
 {
     QProcess process;
@@ -130,6 +181,8 @@ private Q_SLOTS:
     void initTestCase();
     void reportOfFixtureClass_data();
     void reportOfFixtureClass();
+    void summaryGivesTheSameReport_data();
+    void summaryGivesTheSameReport();
     void windowShowsClassAndFollowsHandIns();
     void hostileNamesShownAsTyped_data();
     void hostileNamesShownAsTyped();
@@ -148,9 +201,12 @@ void TestClassroomTeacher::initTestCase()
     QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error() + m_cluster->Log()));
     m_admin = m_cluster->Connect();
     QVERIFY(m_admin.isOpen());
+    // The fixture reaches a server of the version before the summary: bringing it up to
+    // date makes the summary of the hand-ins already there.
     SetupReport report;
     QString error;
-    QVERIFY2(SetUpServer(m_admin, {kPupilPassword, kTeacherPassword}, &report, &error, {}),
+    QVERIFY2(SetUpServer(m_admin, {kPupilPassword, kTeacherPassword}, &report, &error, {},
+                         kSummaryVersion - 1),
              qPrintable(error));
     m_pupil = m_cluster->Connect(PupilRole(), kPupilPassword);
     QVERIFY(m_pupil.isOpen());
@@ -179,6 +235,8 @@ void TestClassroomTeacher::initTestCase()
     Send(MadeHandIn(kClass, QStringLiteral("张三"), 1, Day(11, 20), 10, {}));
     Send(MadeHandIn(QStringLiteral("三年级一班"), QStringLiteral("赵六"), 0, Day(12, 3), 50,
                     SkillA({false, false})));
+    QVERIFY2(SetUpServer(m_admin, {}, &report, &error, {}), qPrintable(error));
+    QCOMPARE(report.toVersion, kServerSchemaVersion);
 }
 
 void TestClassroomTeacher::cleanupTestCase()
@@ -190,14 +248,18 @@ void TestClassroomTeacher::cleanupTestCase()
 
 void TestClassroomTeacher::reportOfFixtureClass_data()
 {
-    // Each pupil's recent papers are read first; older ones where a skill needs them.
+    // From the answers, each pupil's recent papers first and older ones where a skill
+    // needs them; or from the summary, which setup made of the hand-ins already there.
+    QTest::addColumn<ReportSource>("source");
     QTest::addColumn<int>("recentPapers");
-    QTest::newRow("recent papers hold every answer") << kRecentPapers;
-    QTest::newRow("older papers looked up") << 1;
+    QTest::newRow("recent papers hold every answer") << ReportSource::Answers << kRecentPapers;
+    QTest::newRow("older papers looked up") << ReportSource::Answers << 1;
+    QTest::newRow("summary") << ReportSource::Summary << kRecentPapers;
 }
 
 void TestClassroomTeacher::reportOfFixtureClass()
 {
+    QFETCH(ReportSource, source);
     QFETCH(int, recentPapers);
     auto teacher = Teacher();
     QVERIFY(teacher->isOpen());
@@ -206,8 +268,8 @@ void TestClassroomTeacher::reportOfFixtureClass()
     QVERIFY2(classes, qPrintable(error));
     QVERIFY(classes->contains(kClass) && classes->contains(QStringLiteral("三年级一班")));
 
-    const std::optional<ClassReport> report =
-        ReadClassReport(*teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error, recentPapers);
+    const std::optional<ClassReport> report = ReadClassReport(
+        *teacher, kClass, Day(12, 1, 0), Day(12, 11, 0), &error, source, recentPapers);
     QVERIFY2(report, qPrintable(error));
     QCOMPARE(report->pupils.size(), 2u);
     QCOMPARE(report->kinds, (std::vector<int>{0, 2}));
@@ -241,6 +303,127 @@ void TestClassroomTeacher::reportOfFixtureClass()
     QCOMPARE(report->missed[0].pupils, 2);
     for (const MissedQuestion& m : report->missed)
         QCOMPARE_NE(m.skill, kSkillC);
+}
+
+void TestClassroomTeacher::summaryGivesTheSameReport_data()
+{
+    QTest::addColumn<Script>("script");
+    // Enough right answers in a row to master a skill, and one wrong answer that undoes it
+    // wherever it lands: a mark out of its place changes the mastery.
+    QTest::newRow("in order") << Script{
+        QStringLiteral("王 12-02 09:00 A1+ A2+ B1- C1+ D1-"),
+        QStringLiteral("李 12-02 09:30 A1- A2+ B1- B2_"),
+        QStringLiteral("王 12-03 09:00 A3+ A4+ A5+ B1+ B2+"),
+        QStringLiteral("张 12-03 11:00 A1- B1- C1_ C2+"),
+        QStringLiteral("李 12-04 14:00 A2+ A3+ A4+ A5+ A6+"),
+        QStringLiteral("王 12-05 08:00 A6- B3+ B4+ B5+"),
+        QStringLiteral("张 12-05 15:00 B1- D2+"),
+    };
+    QTest::newRow("sent late") << Script{
+        QStringLiteral("王 12-03 10:00 A1+ A2+ A3+ A4+ A5+ B1-"),
+        // Earlier on the same day, then on the day before, then at the same time as the
+        // first: its id puts it before or after.
+        QStringLiteral("王 12-03 09:00 A6- B2+"),
+        QStringLiteral("王 12-02 13:00 A7- A8- B3-"),
+        QStringLiteral("李 12-04 09:00 @9 A1+ A2+ A3+ A4+"),
+        QStringLiteral("李 12-04 09:00 @1 A5-"),
+        QStringLiteral("李 12-04 12:00 @2 B9+"),
+        QStringLiteral("李 12-03 16:00 A7- B1-"),
+        QStringLiteral("王 again 1"),
+        QStringLiteral("李 12-05 09:00 @5 B2+ B3+ B4+ B5+"),
+        QStringLiteral("李 12-05 08:00 @6 B6-"),
+    };
+    QTest::newRow("corrections") << Script{
+        QStringLiteral("王 12-02 09:00 A1+ A2+ A3- B1-"),
+        // Right in the correction and wrong again in it: neither counts.
+        QStringLiteral("王 12-02 09:10 #2 A3+ B1+ A4+ A5+ A6+"),
+        QStringLiteral("王 12-02 09:20 #3 A7- B2-"),
+        QStringLiteral("李 12-03 10:00 A1+ A2+ A3+ A4+ A5+"),
+        QStringLiteral("李 12-03 10:10 #2 A6- B1-"),
+    };
+    QTest::newRow("pupil deleted") << Script{
+        QStringLiteral("王 12-02 09:00 A1+ A2+ A3+ A4+ A5+ B1-"),
+        QStringLiteral("李 12-02 10:00 A1- B1- C1+"),
+        QStringLiteral("王 12-03 09:00 #2 B1+"),
+        QStringLiteral("王 delete"),
+        // Under the same name again, after the deletion, and once more.
+        QStringLiteral("王 12-04 09:00 A6- B1-"),
+        QStringLiteral("李 12-04 10:00 A2+ A3+ A4+ A5+"),
+        QStringLiteral("李 delete"),
+        QStringLiteral("李 12-05 09:00 C1- C2+"),
+    };
+    QTest::newRow("many days") << Script{
+        QStringLiteral("王 12-01 09:00 A1- B1-"),
+        QStringLiteral("王 12-02 09:00 A1+"),
+        QStringLiteral("王 12-02 15:00 A2+ A3+"),
+        QStringLiteral("王 12-03 09:00 A1+ B2-"),
+        QStringLiteral("王 12-03 13:00 A2-"),
+        QStringLiteral("王 12-04 09:00 A1+"),
+        QStringLiteral("王 12-05 09:00 A1+ B1-"),
+        QStringLiteral("王 12-06 09:00 A1+"),
+        QStringLiteral("王 12-07 09:00 A1+ B1-"),
+        QStringLiteral("王 12-07 23:00 A3-"),
+        QStringLiteral("李 12-03 12:30 A1+ A2+ A3+ A4+ A5+ B2-"),
+    };
+}
+
+void TestClassroomTeacher::summaryGivesTheSameReport()
+{
+    QFETCH(Script, script);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    const QString className = QStringLiteral("对照班 ") + tag;
+    auto teacher = Teacher();
+    QVERIFY(teacher->isOpen());
+    std::vector<ServerHandIn> sent(static_cast<std::size_t>(script.size()));
+    for (int line = 0; line < script.size(); ++line) {
+        const QStringList words = script[line].split(u' ', Qt::SkipEmptyParts);
+        QString error;
+        if (words[1] == QLatin1String("delete")) {
+            QVERIFY2(DeletePupilResults(*teacher, className, words[0], &error) > 0,
+                     qPrintable(error));
+        } else if (words[1] == QLatin1String("again")) {
+            QCOMPARE(SendHandIn(m_pupil, sent[words[2].toUInt()], &error),
+                     SendResult::AlreadyThere);
+        } else {
+            sent[static_cast<std::size_t>(line)] = ScriptHandIn(className, tag, line, words);
+            Send(sent[static_cast<std::size_t>(line)]);
+        }
+    }
+
+    const auto utc = [](int month, int day, int hour = 0, int minute = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // The window's dates are the teacher's days: midnights of any zone, here UTC and
+    // UTC+8 (16:00 UTC), and ends that cut days and hand-ins apart.
+    const std::pair<QDateTime, QDateTime> ranges[] = {
+        {utc(11, 1), utc(12, 31)},         {utc(11, 30, 16), utc(12, 3, 16)},
+        {utc(12, 2), utc(12, 4)},          {utc(11, 1), utc(12, 3, 9, 30)},
+        {utc(12, 2, 9, 15), utc(12, 31)},  {utc(12, 3, 9), utc(12, 3, 12)},
+        {utc(12, 4, 9), utc(12, 4, 9, 1)}, {utc(12, 2, 23, 59), utc(12, 7, 13)},
+        {utc(10, 1), utc(10, 2)},
+    };
+    for (const auto& [from, to] : ranges) {
+        const QString range =
+            from.toString(Qt::ISODate) + QStringLiteral(" – ") + to.toString(Qt::ISODate);
+        QString error;
+        const std::optional<ClassReport> answers =
+            ReadClassReport(*teacher, className, from, to, &error, ReportSource::Answers);
+        QVERIFY2(answers, qPrintable(error));
+        const std::optional<ClassReport> summary =
+            ReadClassReport(*teacher, className, from, to, &error, ReportSource::Summary);
+        QVERIFY2(summary, qPrintable(error));
+        // Line by line, the dates on each, so that a difference shows where it is.
+        const auto lines = [&range](const ClassReport& report) {
+            QStringList lines =
+                QString::fromUtf8(ClassReportCsv(report)).split(QStringLiteral("\r\n"));
+            for (QString& line : lines)
+                line += QStringLiteral(" (") + range + QLatin1Char(')');
+            return lines;
+        };
+        QCOMPARE(lines(*summary), lines(*answers));
+        if (&from == &ranges[0].first)
+            QVERIFY(!answers->skills.empty() && !answers->missed.empty());
+    }
 }
 
 void TestClassroomTeacher::windowShowsClassAndFollowsHandIns()

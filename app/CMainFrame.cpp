@@ -1,33 +1,27 @@
 #include "app/CMainFrame.h"
 
-#include "app/ClassCommands.h"
-#include "app/DrillCommands.h"
-#include "app/HistoryCommands.h"
 #include "app/PaperQuestions.h"
-#include "app/PrintCommands.h"
 #include "app/ScaledViewHost.h"
-#include "classroom/ClassroomConfig.h"
-#include "classroom/ClassroomSender.h"
 #include "dialogs/CDialogBei.h"
 #include "dialogs/CDialogDrillKinds.h"
 #include "dialogs/CDialogTimeSet.h"
 #include "dialogs/CHelpWindow.h"
 #include "exam/CMyEdit.h"
 #include "exam/CVemoraView.h"
-#include "history/HistoryPaths.h"
 #include "history/PupilName.h"
 #include "media/Music.h"
 #include "platform/AppDirectory.h"
+#include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,7 +32,7 @@
 CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 {
     // No document name is ever added; the pupil's name, once set, is.
-    setWindowTitle(HistoryCommands::WindowTitle(StoredPupilName()));
+    setWindowTitle(WindowTitle(StoredPupilName()));
 
     const QRect available = AvailableArea();
     if (FrameFits(available.size())) {
@@ -51,7 +45,10 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
         setCentralWidget(m_scaledHost);
     }
     m_view->OnCreate();
-    m_history = new HistoryCommands(this, m_view);
+    connect(m_view, &CVemoraView::handedIn, this, [this](const HandIn& record) {
+        if (FrameCommands* c = commands())
+            c->Record(record);
+    });
     connect(m_view, &CVemoraView::dropWanted, this,
             [this](bool* go) { *go = MayDropPaper(m_view->session()); });
     connect(m_view, &CVemoraView::handInWanted, this,
@@ -65,34 +62,56 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
 
     BuildMenus();
     BuildAccelerators();
-    StartClassroom();
     OnCreate();
 }
 
-void CMainFrame::StartClassroom()
+// Destroys the commands before the window's children they work on.
+CMainFrame::~CMainFrame() = default;
+
+QString CMainFrame::WindowTitle(const QString& storedName)
 {
-    // Only a computer set up for a school's server has any of this.
-    const ClassroomConfig config = ReadClassroomConfig();
-    if (!config.configured())
-        return;
-    m_classroom =
-        new ClassroomClient(config.Address(), config.className, HistoryDatabasePath(), {}, this);
-    // Each hand-in is kept here first, and waits in the outbox for the server.
-    m_history->recorder().SetOutboxEnabled(true);
-    connect(&m_history->recorder(), &HistoryRecorder::handInKept, m_classroom,
-            &ClassroomClient::Kick);
-    // A quiet line at the menu bar's end, clear of the paper.
-    auto* line = new QLabel(ClassroomStatusText({}), menuBar());
-    line->setObjectName(QStringLiteral("classroomStatus"));
-    line->setContentsMargins(8, 0, 8, 0);
-    line->setForegroundRole(QPalette::PlaceholderText);
-    menuBar()->setCornerWidget(line, Qt::TopRightCorner);
-    connect(m_classroom, &ClassroomClient::stateChanged, line, [line](const ClassroomState& state) {
-        line->setText(ClassroomStatusText(state));
-        line->setToolTip(state.lastError);
-    });
-    // At the close the window waits for the sender a moment, never for a dead server.
-    connect(qApp, &QCoreApplication::aboutToQuit, m_classroom, [this] { m_classroom->Shutdown(); });
+    return storedName.isEmpty() ? QStringLiteral("Quorvale")
+                                : QStringLiteral("Quorvale — ") + storedName;
+}
+
+FrameCommands* CMainFrame::commands(bool tell)
+{
+    if (!m_commandsTried) {
+        m_commandsTried = true;
+        m_commands = CreateFrameCommands({this, m_view, &m_settings, m_exam, m_classItemBefore});
+    }
+    if (m_commands == nullptr && tell && !m_commandsTold) {
+        m_commandsTold = true;
+        AfxMessageBox(QStringLiteral("成绩记录、错题练习、打印和口算题卡现在用不了：程序的文件缺失"
+                                     "或已损坏。\n试卷照常批改和订正，只是成绩记不下来。\n"
+                                     "文件：%1")
+                          .arg(QDir::toNativeSeparators(FrameCommandsFile())));
+    }
+    return m_commands.get();
+}
+
+HistoryCommands* CMainFrame::history()
+{
+    FrameCommands* c = commands();
+    return c != nullptr ? c->history() : nullptr;
+}
+
+PrintCommands* CMainFrame::printing()
+{
+    FrameCommands* c = commands();
+    return c != nullptr ? c->printing() : nullptr;
+}
+
+DrillCommands* CMainFrame::drill()
+{
+    FrameCommands* c = commands();
+    return c != nullptr ? c->drill() : nullptr;
+}
+
+ClassroomClient* CMainFrame::classroom()
+{
+    FrameCommands* c = commands();
+    return c != nullptr ? c->classroom() : nullptr;
 }
 
 QPoint CMainFrame::CentredOrigin(QSize screen)
@@ -291,30 +310,44 @@ void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void(
     m_onFileNew = std::move(fileNew);
 }
 
+void CMainFrame::AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command)
+{
+    menu->addAction(text, this, [this, command] {
+        if (FrameCommands* c = commands())
+            c->Run(command);
+    });
+}
+
 void CMainFrame::BuildMenus()
 {
+    using Command = FrameCommands::Command;
     CVemoraView* view = m_view;
     QMenu* exam = menuBar()->addMenu(QStringLiteral("考试(&V)"));
+    m_exam = exam;
     for (const PaperKindRow& kind : PaperKinds())
         exam->addAction(QString::fromUtf16(kind.menuLabel), view, [view, type = kind.type] {
             if (MayDropPaper(view->session()))
                 view->DealExam(type);
         });
-    m_history->AddPracticeItem(exam);
-    m_history->AddAdaptiveItem(exam);
-    m_history->AddChosenItem(exam);
+    AddCommand(exam, QStringLiteral("错题练习(&W)"), Command::Practice);
+    QAction* practice = exam->actions().constLast();
+    // Looked up as the menu opens, so nothing is read at start-up.
+    connect(exam, &QMenu::aboutToShow, this, [this, practice] {
+        FrameCommands* c = commands(false);
+        practice->setEnabled(c != nullptr && c->PracticeAvailable());
+    });
+    AddCommand(exam, QStringLiteral("智能练习(&A)"), Command::Adaptive);
+    AddCommand(exam, QStringLiteral("自选练习(&C)..."), Command::Chosen);
     AddCorrectionsItem(exam);
-    m_history->AddRecordsItem(exam);
-    AddClassItem(exam, this);
-    AddPrintItems(exam);
-    m_drill = new DrillCommands(this, m_settings);
-    exam->addAction(QStringLiteral("口算题卡(&M)..."), m_drill, &DrillCommands::MakeCards);
+    AddCommand(exam, QStringLiteral("成绩记录(&R)..."), Command::Records);
+    AddPrintItems(exam); // the class item, where there is one, goes in before these
+    AddCommand(exam, QStringLiteral("口算题卡(&M)..."), Command::DrillCards);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);
     settings->addAction(QStringLiteral("背景设置(C)"), this, &CMainFrame::SetBackground);
     settings->addAction(QStringLiteral("口算题型(&K)..."), this, &CMainFrame::SetDrillKinds);
-    m_history->AddPupilItem(settings);
+    AddCommand(settings, QStringLiteral("学生姓名(&N)..."), Command::PupilName);
     settings->addSeparator();
     settings->addAction(QStringLiteral("放大(&I)"), this, &CMainFrame::ZoomIn)
         ->setShortcuts(
@@ -354,23 +387,26 @@ void CMainFrame::AddPrintItems(QMenu* exam)
 {
     // On the menu screen there is no paper to print: its three items wait for one. A
     // class set deals its own papers and is always there.
-    m_printing = new PrintCommands(this, m_view);
-    exam->addSeparator();
-    QAction* print =
-        exam->addAction(QStringLiteral("打印试卷(&P)..."), m_printing, &PrintCommands::PrintPaper);
+    using Command = FrameCommands::Command;
+    m_classItemBefore = exam->addSeparator();
+    AddCommand(exam, QStringLiteral("打印试卷(&P)..."), Command::PrintPaper);
+    QAction* print = exam->actions().constLast();
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* preview = exam->addAction(QStringLiteral("打印预览(&Y)..."), m_printing,
-                                       &PrintCommands::PreviewPaper);
-    QAction* pdf = exam->addAction(QStringLiteral("导出PDF(&E)..."), m_printing,
-                                   &PrintCommands::ExportPaperPdf);
+    AddCommand(exam, QStringLiteral("打印预览(&Y)..."), Command::PreviewPaper);
+    QAction* preview = exam->actions().constLast();
+    AddCommand(exam, QStringLiteral("导出PDF(&E)..."), Command::ExportPaperPdf);
+    QAction* pdf = exam->actions().constLast();
     // The key of the paper on show explains its wrong questions unless this is unticked.
     QAction* explain = exam->addAction(QStringLiteral("答案附讲解(&J)"));
     explain->setCheckable(true);
-    explain->setChecked(m_printing->explainKeys());
-    connect(explain, &QAction::toggled, m_printing, &PrintCommands::SetExplainKeys);
-    exam->addAction(QStringLiteral("打印一套试卷(&T)..."), m_printing, &PrintCommands::PrintSet);
+    explain->setChecked(true);
+    connect(explain, &QAction::toggled, this, [this](bool on) {
+        if (FrameCommands* c = commands())
+            c->SetExplainKeys(on);
+    });
+    AddCommand(exam, QStringLiteral("打印一套试卷(&T)..."), Command::PrintSet);
     const auto update = [this, print, preview, pdf] {
-        const bool paper = m_printing->CanPrintPaper();
+        const bool paper = m_view->paperOnShow();
         for (QAction* item : {print, preview, pdf})
             item->setEnabled(paper);
     };

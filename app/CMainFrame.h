@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FrameCommands.h"
 #include "dialogs/CHelpWindow.h"
 
 #include <QMainWindow>
@@ -11,13 +12,10 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 struct AppSettings;
 class CVemoraView;
-class ClassroomClient;
-class PrintCommands;
-class HistoryCommands;
-class DrillCommands;
 class DesktopOpener;
 class QMenu;
 class ScaledViewHost;
@@ -35,6 +33,11 @@ public:
     static constexpr QSize kFrameSize{1024, 768};
 
     explicit CMainFrame(AppSettings& settings);
+    ~CMainFrame() override;
+
+    // The caption: "Quorvale", and the pupil's name once one is set, where it covers
+    // nothing of the paper.
+    static QString WindowTitle(const QString& storedName);
 
     CVemoraView* view() const { return m_view; }
 
@@ -85,12 +88,18 @@ public:
     void SetDrillKinds();
 
     CHelpWindow* helpWindow() const { return m_helpWindow; } // the built-in help, while open
-    PrintCommands* printing() const { return m_printing; }
-    HistoryCommands* history() const { return m_history; }
-    DrillCommands* drill() const { return m_drill; }
     DesktopOpener* helpOpener() const { return m_helpOpener; }
+
+    // The commands of the history, printing, cards and school's server (FrameCommands.h),
+    // loaded now unless they are already; right after the first frame the application
+    // does this. Null when they cannot be loaded: the user is told once, at the first
+    // command or hand-in that needs them (with tell), and the paper goes on.
+    FrameCommands* commands(bool tell = true);
+    HistoryCommands* history();
+    PrintCommands* printing();
+    DrillCommands* drill();
     // The sender to the school's server; null unless classroom.ini sets one up.
-    ClassroomClient* classroom() const { return m_classroom; }
+    ClassroomClient* classroom();
 
 protected:
     bool event(QEvent* e) override;
@@ -108,19 +117,20 @@ private:
     void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
     void ShowBuiltInHelp();
-    void StartClassroom();
+    void AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command);
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;
     ScaledViewHost* m_scaledHost = nullptr;
     bool m_smallScreen = false; // the frame does not fit: always drawn smaller
     int m_zoom = kOriginalZoom;
-    HistoryCommands* m_history = nullptr;
     QPointer<CHelpWindow> m_helpWindow;
-    PrintCommands* m_printing = nullptr;
-    DrillCommands* m_drill = nullptr;
     DesktopOpener* m_helpOpener = nullptr;
-    ClassroomClient* m_classroom = nullptr;
+    QMenu* m_exam = nullptr;
+    QAction* m_classItemBefore = nullptr;
+    std::unique_ptr<FrameCommands> m_commands;
+    bool m_commandsTried = false;
+    bool m_commandsTold = false;
     QMargins m_fittedFrame; // the window manager's frame the size was last fitted to
     std::function<void()> m_onAbout;
     std::function<void()> m_onFileNew;

@@ -53,6 +53,11 @@ bool CVemoraApp::InitInstance()
         icon.addFile(QStringLiteral(":/quorvale/icon-48.png"), QSize(48, 48));
         QApplication::setWindowIcon(icon);
     });
+    // Loading the commands of the history, printing and the school's server, and the Qt
+    // libraries they need, would hold up the first frame too; they come right after it,
+    // before the pupil can ask for them. Quietly: a missing module is told when needed.
+    new AfterFirstFrame(m_frame->windowHandle(),
+                        [frame = m_frame.get()] { frame->commands(false); });
     // Starting the audio system (and loading it) keeps the thread and a processor busy
     // for a few hundred milliseconds: it waits until the first frame has had a moment
     // to reach the screen. The setting is read then, so a switch made meanwhile counts.

@@ -4,12 +4,13 @@
 #include "dialogs/CClassWindow.h"
 #include "dialogs/CTeacherLoginDlg.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPointer>
 
 #include <memory>
 
-void AddClassItem(QMenu* exam, QWidget* frame)
+void AddClassItem(QMenu* exam, QAction* before, QWidget* frame)
 {
     // The teacher's computer needs the server only; a class name is the pupils' business.
     const ClassroomConfig config = ReadClassroomConfig();
@@ -17,7 +18,9 @@ void AddClassItem(QMenu* exam, QWidget* frame)
         return;
     auto* keyring = new TeacherKeyring(exam);
     auto window = std::make_shared<QPointer<CClassWindow>>();
-    exam->addAction(QStringLiteral("班级成绩(&L)..."), frame, [frame, keyring, window] {
+    auto* item = new QAction(QStringLiteral("班级成绩(&L)..."), exam);
+    exam->insertAction(before, item);
+    QObject::connect(item, &QAction::triggered, frame, [frame, keyring, window] {
         if (!window->isNull()) {
             (*window)->show();
             (*window)->raise();

@@ -1,5 +1,6 @@
 #include "app/HistoryCommands.h"
 
+#include "app/CMainFrame.h"
 #include "app/PaperQuestions.h"
 #include "dialogs/CChosenPracticeDlg.h"
 #include "dialogs/CHistoryWindow.h"
@@ -11,16 +12,13 @@
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMenu>
 #include <QTimer>
 
 HistoryCommands::HistoryCommands(QWidget* frame, CVemoraView* view)
     : QObject(frame), m_frame(frame), m_view(view)
 {
-    connect(view, &CVemoraView::handedIn, this, &HistoryCommands::Record);
     connect(view, &CVemoraView::anotherPaperWanted, this, [this] {
         switch (m_onShow) {
         case OwnPaper::Adaptive:
@@ -62,27 +60,6 @@ QString HistoryCommands::pupil()
     return m_pupil;
 }
 
-void HistoryCommands::AddPracticeItem(QMenu* exam)
-{
-    m_practice = exam->addAction(QStringLiteral("错题练习(&W)"), this, [this] {
-        if (MayDropPaper(m_view->session()))
-            DealPractice();
-    });
-    // Looked up as the menu opens, so nothing is read at start-up.
-    connect(exam, &QMenu::aboutToShow, this,
-            [this] { m_practice->setEnabled(PracticeAvailable()); });
-}
-
-void HistoryCommands::AddRecordsItem(QMenu* exam)
-{
-    exam->addAction(QStringLiteral("成绩记录(&R)..."), this, &HistoryCommands::ShowRecords);
-}
-
-void HistoryCommands::AddPupilItem(QMenu* settings)
-{
-    settings->addAction(QStringLiteral("学生姓名(&N)..."), this, &HistoryCommands::SetPupilName);
-}
-
 void HistoryCommands::Record(const HandIn& record)
 {
     HandIn handIn = record;
@@ -112,11 +89,6 @@ void HistoryCommands::DealPractice()
     m_view->ShowPaper(BuildPracticePaper(questions, ProgramRandom()));
 }
 
-void HistoryCommands::AddAdaptiveItem(QMenu* exam)
-{
-    exam->addAction(QStringLiteral("智能练习(&A)"), this, &HistoryCommands::DealAdaptive);
-}
-
 void HistoryCommands::DealAdaptive()
 {
     HistoryStore* store = recorder().Store();
@@ -127,11 +99,6 @@ void HistoryCommands::DealAdaptive()
         book.push_back(entry.question);
     m_onShow = OwnPaper::Adaptive;
     m_view->ShowPaper(BuildAdaptivePaper(book, store->Mastery(pupil()), ProgramRandom()));
-}
-
-void HistoryCommands::AddChosenItem(QMenu* exam)
-{
-    exam->addAction(QStringLiteral("自选练习(&C)..."), this, &HistoryCommands::ChoosePractice);
 }
 
 void HistoryCommands::ChoosePractice()
@@ -188,13 +155,7 @@ void HistoryCommands::SetPupilName()
         return;
     StorePupilName(dialog.name());
     m_pupil = CurrentPupil();
-    m_frame->setWindowTitle(WindowTitle(StoredPupilName()));
+    m_frame->setWindowTitle(CMainFrame::WindowTitle(StoredPupilName()));
     if (m_window != nullptr)
         m_window->FollowPupil(m_pupil);
-}
-
-QString HistoryCommands::WindowTitle(const QString& storedName)
-{
-    return storedName.isEmpty() ? QStringLiteral("Quorvale")
-                                : QStringLiteral("Quorvale — ") + storedName;
 }

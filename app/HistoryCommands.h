@@ -10,14 +10,12 @@
 
 class CHistoryWindow;
 class CVemoraView;
-class QAction;
-class QMenu;
 class QWidget;
 struct HandIn;
 
 // The frame's commands around the score history: every hand-in recorded under the
-// pupil's name, "成绩记录", "错题练习" and "学生姓名". The history file is opened at the
-// first hand-in or the first use of one of these, never at start-up.
+// pupil's name, "成绩记录", "错题练习", "智能练习", "自选练习" and "学生姓名". The history file is
+// opened at the first hand-in or the first use of one of these, never at start-up.
 class HistoryCommands final : public QObject
 {
     Q_OBJECT
@@ -25,12 +23,6 @@ class HistoryCommands final : public QObject
 public:
     HistoryCommands(QWidget* frame, CVemoraView* view);
     ~HistoryCommands() override;
-
-    void AddPracticeItem(QMenu* exam);
-    void AddRecordsItem(QMenu* exam);
-    void AddAdaptiveItem(QMenu* exam);
-    void AddChosenItem(QMenu* exam);
-    void AddPupilItem(QMenu* settings);
 
     void Record(const HandIn& record);
     // A practice paper of the pupil's mistake book on the exam screen.
@@ -42,13 +34,9 @@ public:
     void DealChosen();
     CHistoryWindow* ShowRecords();
     void SetPupilName();
-    // The main window's caption: "Quorvale", and the pupil's name once one is set, where
-    // it covers nothing of the paper.
-    static QString WindowTitle(const QString& storedName);
 
     QString pupil();
     HistoryRecorder& recorder();
-    QAction* practiceAction() const { return m_practice; }
     // Whether the pupil has questions to practise (opens the history).
     bool PracticeAvailable();
 
@@ -58,7 +46,6 @@ private:
     CVemoraView* m_view;
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_pupil; // read once, then kept as the name dialog sets it
-    QAction* m_practice = nullptr;
     // Which paper of ours "发卷" deals again.
     enum class OwnPaper
     {

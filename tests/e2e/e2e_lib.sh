@@ -78,10 +78,14 @@ copy_program() { # PROGRAM FOLDER
     local name
     mkdir -p "$2/background"
     cp "$1" "$2/quorvale"
-    # The music plays through a plugin that the program looks for beside itself.
-    if [[ -f $(dirname "$1")/libquorvale_media_device.so ]]; then
-        cp "$(dirname "$1")/libquorvale_media_device.so" "$2/"
-    fi
+    # The music plays through a plugin, and the history, printing and the school's server
+    # come from a module: the program looks for both beside itself.
+    local module
+    for module in libquorvale_media_device.so libquorvale_commands.so; do
+        if [[ -f $(dirname "$1")/$module ]]; then
+            cp "$(dirname "$1")/$module" "$2/"
+        fi
+    done
     for name in main 0 1 2 3 4 5 6 7 8 9; do
         : >"$2/background/$name.jpg"
     done

@@ -39,6 +39,16 @@ else
     flunk "lib/quorvale/help.chm is missing or differs from res/help.chm"
 fi
 
+# The music's player and the commands of the history, printing and the school's server,
+# which the program loads from beside itself.
+for module in libquorvale_media_device.so libquorvale_commands.so; do
+    if cmp -s "$build/$module" "$program_dir/$module"; then
+        ok "$module installed"
+    else
+        flunk "lib/quorvale/$module is missing or differs from the build's"
+    fi
+done
+
 # The pictures and the tune come from their own tools; a tree that does not make them yet
 # is told, not failed.
 pictures=yes
@@ -151,6 +161,14 @@ elif ! wait_for 10 menu_settled || picture_box; then
     fi
 else
     ok "the installed program finds its pictures"
+fi
+
+# Right after its first frame it loads its commands from beside itself.
+commands_loaded() { grep -qF "$program_dir/libquorvale_commands.so" "/proc/$prog_pid/maps"; }
+if wait_for 10 commands_loaded; then
+    ok "the installed program loads its commands module from lib/quorvale"
+else
+    flunk "the installed program has not loaded lib/quorvale/libquorvale_commands.so"
 fi
 
 # F1 with a CHM viewer registered: the installed help.chm is handed to it.

@@ -74,6 +74,7 @@ required=(
     "l $usr/bin/quorvale -> ../lib/quorvale/quorvale"
     "f $program/Rizadu.mp3"
     "f $program/libquorvale_media_device.so"
+    "f $program/libquorvale_commands.so"
     "f $program/help.chm"
     "f $program/background/main.jpg"
     "f $usr/share/applications/quorvale.desktop"

@@ -307,8 +307,9 @@ void CMainFrame::BuildMenus()
     m_history->AddRecordsItem(exam);
     AddClassItem(exam, this);
     AddPrintItems(exam);
-    m_drill = new DrillCommands(this, m_settings);
+    m_drill = new DrillCommands(this, m_settings, m_history);
     exam->addAction(QStringLiteral("口算题卡(&M)..."), m_drill, &DrillCommands::MakeCards);
+    exam->addAction(QStringLiteral("口算练习(&K)..."), m_drill, &DrillCommands::Practise);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);

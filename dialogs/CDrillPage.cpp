@@ -120,7 +120,16 @@ QWidget* CDrillPage::BuildChoose(const QString& summary, int defaultMinutes)
     auto* close = Button(QStringLiteral("关闭"), page);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    for (QComboBox* box : {m_count, m_minutes})
+        box->setMinimumWidth(160);
+    auto* hint = new QLabel(QStringLiteral("一题一题地做：写好答案按回车键，就到下一题；"
+                                           "有余数的除法先写商，回车后再写余数。"
+                                           "做完了按“交卷”，时间到了会自动交卷。"),
+                            page);
+    hint->setWordWrap(true);
+
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QStringLiteral("题型："), kinds);
     form->addRow(QStringLiteral("题数(&N)："), m_count);
     form->addRow(QStringLiteral("时间(&T)："), m_minutes);
@@ -128,13 +137,27 @@ QWidget* CDrillPage::BuildChoose(const QString& summary, int defaultMinutes)
     buttons->addStretch(1);
     buttons->addWidget(m_start);
     buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(page);
-    auto* heading = new QLabel(DrillPaperTitle(), page);
+    // The choices together in the middle of the page, as on a card's head.
+    auto* middle = new QWidget(page);
+    middle->setMaximumWidth(600);
+    auto* column = new QVBoxLayout(middle);
+    auto* heading = new QLabel(DrillPaperTitle(), middle);
     heading->setFont(Sized(page, 28, true));
-    layout->addWidget(heading);
-    layout->addLayout(form);
+    column->addWidget(heading);
+    column->addSpacing(12);
+    column->addLayout(form);
+    column->addSpacing(12);
+    column->addWidget(hint);
+    column->addSpacing(12);
+    column->addLayout(buttons);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(middle, 3);
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(row);
+    layout->addStretch(2);
     return page;
 }
 
@@ -210,15 +233,16 @@ QWidget* CDrillPage::BuildMarked(bool withAgain)
     m_encouragement = new QLabel(page);
     m_encouragement->setFont(Sized(page, 24));
     m_resultLine = new QLabel(page);
+    m_resultLine->setFont(Sized(page, 16));
     m_results = new QListWidget(page);
     // Row after row across, like the questions of a card.
     m_results->setFlow(QListView::LeftToRight);
     m_results->setWrapping(true);
     m_results->setResizeMode(QListView::Adjust);
-    m_results->setUniformItemSizes(true);
     m_results->setSelectionMode(QAbstractItemView::NoSelection);
     m_results->setFont(Sized(page, 18));
-    m_results->setGridSize(QSize(262, 32));
+    m_results->setTextElideMode(Qt::ElideNone);
+    m_results->setFocusPolicy(Qt::NoFocus); // a list to read: the buttons keep the keys
     auto* close = Button(QStringLiteral("关闭"), page);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -363,12 +387,17 @@ void CDrillPage::ShowMarked(const DrillHandIn& handIn, bool timeUp)
         line += QStringLiteral("。时间到，已自动交卷");
     m_resultLine->setText(line);
     m_results->clear();
+    int widest = 0;
+    const QFontMetrics metrics(m_results->font());
     for (std::size_t i = 0; i < handIn.answers.size(); ++i) {
         const DrillAnswer& a = handIn.answers[i];
         auto* item = new QListWidgetItem(ResultText(static_cast<int>(i) + 1, a), m_results);
+        widest = std::max(widest, metrics.horizontalAdvance(item->text()));
         if (!a.right())
             item->setForeground(QColor(kMarkColour));
     }
+    // Columns as wide as the longest line: none is ever cut short.
+    m_results->setGridSize(QSize(widest + 24, metrics.height() + 12));
     m_stages->setCurrentWidget(m_markedPage);
     if (m_again != nullptr)
         m_again->setFocus();

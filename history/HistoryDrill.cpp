@@ -56,7 +56,8 @@ bool HistoryStore::WriteDrill(const DrillHandIn& handIn, qint64* paperId)
         box.bindValue(QStringLiteral(":handin"), handInId);
         box.bindValue(QStringLiteral(":slot"), slot);
         box.bindValue(QStringLiteral(":box"), number);
-        box.bindValue(QStringLiteral(":typed"), typed);
+        // A box never typed in holds the empty text, never NULL.
+        box.bindValue(QStringLiteral(":typed"), typed.isNull() ? QStringLiteral("") : typed);
         box.bindValue(QStringLiteral(":right"), right ? 1 : 0);
         return Run(box);
     };

@@ -15,8 +15,7 @@
 
 #include <algorithm>
 
-DrillCommands::DrillCommands(QWidget* window, const AppSettings& settings,
-                             HistoryCommands* history)
+DrillCommands::DrillCommands(QWidget* window, const AppSettings& settings, HistoryCommands* history)
     : QObject(window), m_window(window), m_settings(settings), m_history(history)
 {
 }
@@ -25,10 +24,9 @@ CDrillPage* DrillCommands::Practise()
 {
     const int range = DrillRangeOf(m_settings.drillRange);
     const DrillKindSet kinds = DrillKindsOn(m_settings.drillKinds);
-    auto* page = new CDrillPage(range, kinds, Summary(range, kinds),
-                                m_settings.isTimer != 0 ? m_settings.timerMinutes : 0,
-                                static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch()),
-                                m_window);
+    auto* page = new CDrillPage(
+        range, kinds, Summary(range, kinds), m_settings.isTimer != 0 ? m_settings.timerMinutes : 0,
+        static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch()), m_window);
     page->setAttribute(Qt::WA_DeleteOnClose);
     if (m_history != nullptr)
         connect(page, &CDrillPage::handedIn, m_history, &HistoryCommands::RecordDrill);

@@ -76,8 +76,8 @@ CDrillPage::CDrillPage(int range, const DrillKindSet& kinds, const QString& summ
 
 CDrillPage::CDrillPage(const DrillHandIn& stored, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("%1 %2 %3").arg(stored.pupil, DrillPaperTitle(),
-                                                  DateText(stored.when)));
+    setWindowTitle(
+        QStringLiteral("%1 %2 %3").arg(stored.pupil, DrillPaperTitle(), DateText(stored.when)));
     m_stages = new QStackedWidget(this);
     m_markedPage = BuildMarked(false);
     m_stages->addWidget(m_markedPage);
@@ -184,7 +184,7 @@ QWidget* CDrillPage::BuildAnswer()
     connect(m_handIn, &QPushButton::clicked, this, &CDrillPage::AskHandIn);
     // Enter: from the quotient to the remainder, then to the next question.
     connect(m_answer, &QLineEdit::returnPressed, this, [this] {
-        if (m_remainder->isVisible())
+        if (m_session.answering() && m_session.question(m_current).asksRemainder())
             m_remainder->setFocus();
         else
             Next();
@@ -327,8 +327,7 @@ bool CDrillPage::AskHandIn()
         return false;
     KeepTyped();
     const int empty = m_session.unansweredCount();
-    if (empty > 0 &&
-        !AfxQuestionBox(QStringLiteral("还有 %1 道题没有做，确定交卷吗？").arg(empty)))
+    if (empty > 0 && !AfxQuestionBox(QStringLiteral("还有 %1 道题没有做，确定交卷吗？").arg(empty)))
         return false;
     FinishHandIn(m_session.HandIn());
     return true;

@@ -118,8 +118,8 @@ QColor KindColour(int kind)
     // Okabe and Ito's colours, then a grey that no hue is mistaken for, then Tol's wine;
     // Qt's own theme gives two kinds the same blue.
     static const std::array<QColor, 9> palette{
-        QColor(0, 114, 178),   QColor(213, 94, 0), QColor(0, 158, 115),
-        QColor(204, 121, 167), QColor(230, 159, 0), QColor(0, 0, 0),
+        QColor(0, 114, 178),   QColor(213, 94, 0),    QColor(0, 158, 115),
+        QColor(204, 121, 167), QColor(230, 159, 0),   QColor(0, 0, 0),
         QColor(86, 180, 233),  QColor(136, 136, 136), QColor(136, 34, 85)};
     return palette[static_cast<std::size_t>(kind) % palette.size()];
 }

@@ -66,8 +66,8 @@ void DrillSession::Begin(std::vector<DrillQuestion> questions, int range, int ti
     m_timeUp = false;
     m_timeLimitMinutes = std::max(0, timeLimitMinutes);
     m_countdownRunning = m_timeLimitMinutes > 0;
-    m_secondsLeft = static_cast<int>(std::min<qint64>(qint64{m_timeLimitMinutes} * 60,
-                                                      std::numeric_limits<int>::max()));
+    m_secondsLeft = static_cast<int>(
+        std::min<qint64>(qint64{m_timeLimitMinutes} * 60, std::numeric_limits<int>::max()));
     m_sinceBegin.start();
 }
 
@@ -130,7 +130,7 @@ DrillHandIn DrillSession::HandIn()
     }
     h.score = DrillScore(right, count());
     // Time up: the whole limit was used, whatever the clock says of the last second.
-    h.secondsUsed = m_timeUp                  ? qint64{m_timeLimitMinutes} * 60
+    h.secondsUsed = m_timeUp                 ? qint64{m_timeLimitMinutes} * 60
                     : m_sinceBegin.isValid() ? m_sinceBegin.elapsed() / 1000
                                              : 0;
     h.timeLimitOn = m_timeLimitMinutes > 0;

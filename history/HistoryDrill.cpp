@@ -29,9 +29,9 @@ bool HistoryStore::WriteDrill(const DrillHandIn& handIn, qint64* paperId)
     if (!Run(drill))
         return Rollback();
     QSqlQuery question(db);
-    question.prepare(QStringLiteral(
-        "INSERT INTO drill_questions(paper_id, slot, kind, text, answer, remainder)"
-        " VALUES(:paper, :slot, :kind, :text, :answer, :remainder)"));
+    question.prepare(
+        QStringLiteral("INSERT INTO drill_questions(paper_id, slot, kind, text, answer, remainder)"
+                       " VALUES(:paper, :slot, :kind, :text, :answer, :remainder)"));
     for (std::size_t i = 0; i < handIn.answers.size(); ++i) {
         const DrillAnswer& a = handIn.answers[i];
         question.bindValue(QStringLiteral(":paper"), *paperId);

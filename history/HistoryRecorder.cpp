@@ -58,15 +58,15 @@ QJsonObject DrillToJson(const DrillHandIn& h, int paper, qint64 paperId)
 {
     QJsonArray answers;
     for (const DrillAnswer& a : h.answers)
-        answers.append(QJsonObject{{QStringLiteral("kind"), a.kind},
-                                   {QStringLiteral("question"), a.question},
-                                   {QStringLiteral("answer"), a.answer},
-                                   {QStringLiteral("remainder"),
-                                    a.remainder ? QJsonValue(*a.remainder) : QJsonValue()},
-                                   {QStringLiteral("typed"), a.typed},
-                                   {QStringLiteral("typedRemainder"), a.typedRemainder},
-                                   {QStringLiteral("answerRight"), a.answerRight},
-                                   {QStringLiteral("remainderRight"), a.remainderRight}});
+        answers.append(QJsonObject{
+            {QStringLiteral("kind"), a.kind},
+            {QStringLiteral("question"), a.question},
+            {QStringLiteral("answer"), a.answer},
+            {QStringLiteral("remainder"), a.remainder ? QJsonValue(*a.remainder) : QJsonValue()},
+            {QStringLiteral("typed"), a.typed},
+            {QStringLiteral("typedRemainder"), a.typedRemainder},
+            {QStringLiteral("answerRight"), a.answerRight},
+            {QStringLiteral("remainderRight"), a.remainderRight}});
     return {{QStringLiteral("drill"), true},
             {QStringLiteral("pupil"), h.pupil},
             {QStringLiteral("when"), h.when.toMSecsSinceEpoch()},

@@ -56,8 +56,8 @@ QString WeekSummary(std::span<const ScorePoint> papers, std::span<const SkillMas
     for (const ScorePoint& paper : papers) {
         const bool inThisWeek = paper.at >= thisWeek && paper.at < nextWeek;
         // Mental arithmetic is marked on another scale: told apart, never averaged in.
-        WeekScores* week = paper.kind == kDrillKind                   ? (inThisWeek ? &drills : nullptr)
-                           : inThisWeek                               ? &current
+        WeekScores* week = paper.kind == kDrillKind ? (inThisWeek ? &drills : nullptr)
+                           : inThisWeek             ? &current
                            : paper.at >= lastWeek && paper.at < thisWeek ? &previous
                                                                          : nullptr;
         if (week != nullptr) {
@@ -86,6 +86,7 @@ QString WeekSummary(std::span<const ScorePoint> papers, std::span<const SkillMas
         text = QStringLiteral("本周还没有做试卷");
     }
     if (drills.papers > 0)
-        text += QStringLiteral("；口算练习 %1 次，平均 %2 分").arg(drills.papers).arg(drills.Average());
+        text +=
+            QStringLiteral("；口算练习 %1 次，平均 %2 分").arg(drills.papers).arg(drills.Average());
     return text + PractiseText(mastery);
 }

@@ -24,9 +24,9 @@ struct DrillAnswer
     // "3……2", or "83".
     QString answerText() const
     {
-        return remainder ? QString::number(answer) + QStringLiteral("……") +
-                               QString::number(*remainder)
-                         : QString::number(answer);
+        return remainder
+                   ? QString::number(answer) + QStringLiteral("……") + QString::number(*remainder)
+                   : QString::number(answer);
     }
 
     friend bool operator==(const DrillAnswer&, const DrillAnswer&) = default;

@@ -249,8 +249,10 @@ QWidget* CDrillPage::BuildMarked(bool withAgain)
     buttons->addStretch(1);
     if (withAgain) {
         m_again = Button(QStringLiteral("再练一次(&A)"), page);
-        connect(m_again, &QPushButton::clicked, this,
-                [this] { m_stages->setCurrentWidget(m_choosePage); });
+        connect(m_again, &QPushButton::clicked, this, [this] {
+            m_stages->setCurrentWidget(m_choosePage);
+            m_start->setFocus(); // Enter starts again with the same choices
+        });
         buttons->addWidget(m_again);
     }
     buttons->addWidget(close);

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,7 +69,7 @@ CDrillPage::CDrillPage(int range, const DrillKindSet& kinds, const QString& summ
         m_stages->addWidget(page);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_stages);
-    resize(860, 600);
+    FitSize();
     m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, &CDrillPage::Tick);
     m_start->setFocus();
@@ -83,8 +84,17 @@ CDrillPage::CDrillPage(const DrillHandIn& stored, QWidget* parent) : QDialog(par
     m_stages->addWidget(m_markedPage);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_stages);
-    resize(860, 600);
+    FitSize();
     ShowMarked(stored, false);
+}
+
+void CDrillPage::FitSize()
+{
+    // Three columns of marked questions across; a netbook's screen gets what it holds.
+    QSize size(940, 600);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableSize() * 9 / 10);
+    resize(size);
 }
 
 CDrillPage::Stage CDrillPage::stage() const

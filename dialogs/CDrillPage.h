@@ -93,6 +93,7 @@ protected:
     void reject() override;
 
 private:
+    void FitSize();
     QWidget* BuildChoose(const QString& summary, int defaultMinutes);
     QWidget* BuildAnswer();
     QWidget* BuildMarked(bool withAgain);

@@ -126,7 +126,10 @@ QColor KindColour(int kind)
 
 QPen KindPen(int kind)
 {
-    return QPen(KindColour(kind), 2, kind == kDrillKind ? Qt::DashLine : Qt::SolidLine);
+    QPen pen(KindColour(kind), 2);
+    if (kind == kDrillKind)
+        pen.setDashPattern({3, 2}); // short dashes: a gap shows even between close points
+    return pen;
 }
 
 std::pair<qint64, qint64> ChartTimeRange(std::optional<std::pair<qint64, qint64>> records,
@@ -206,15 +209,16 @@ void KindLegend::SetEntries(const std::vector<std::pair<QString, QPen>>& entries
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         // The line as the chart draws it, with its point.
-        QPixmap swatch(22, 12);
+        // Long enough for a dashed line to show its gaps beside the point.
+        QPixmap swatch(30, 12);
         swatch.fill(Qt::transparent);
         QPainter painter(&swatch);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(pen);
-        painter.drawLine(1, 6, 21, 6);
+        painter.drawLine(1, 6, 29, 6);
         painter.setPen(QPen(pen.color(), pen.widthF()));
         painter.setBrush(pen.color());
-        painter.drawEllipse(QPointF(11, 6), 3, 3);
+        painter.drawEllipse(QPointF(15, 6), 3, 3);
         painter.end();
         auto* mark = new QLabel(row);
         mark->setPixmap(swatch);

@@ -250,8 +250,7 @@ void TestHistoryWindow::everyKindHasItsOwnColour()
         names << line->name();
         colours << line->pen().color().rgb();
         // The drill's scores are of another sort: its line reads apart without its colour.
-        QCOMPARE(line->pen().style(),
-                 line->name() == QStringLiteral("口算练习") ? Qt::DashLine : Qt::SolidLine);
+        QCOMPARE(line->pen().style() == Qt::SolidLine, line->name() != QStringLiteral("口算练习"));
     }
     QCOMPARE(names.size(), kKindsNamed);
     QVERIFY(names.contains(QStringLiteral("错题练习")));

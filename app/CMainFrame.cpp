@@ -342,6 +342,7 @@ void CMainFrame::BuildMenus()
     AddCommand(exam, QStringLiteral("成绩记录(&R)..."), Command::Records);
     AddPrintItems(exam); // the class item, where there is one, goes in before these
     AddCommand(exam, QStringLiteral("口算题卡(&M)..."), Command::DrillCards);
+    AddCommand(exam, QStringLiteral("口算练习(&K)..."), Command::DrillPractice);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("参数设置(&S)"));
     settings->addAction(QStringLiteral("考试时间设置(&B)"), this, &CMainFrame::SetTimeLimit);

@@ -1,6 +1,8 @@
 #include "app/DrillCommands.h"
 
+#include "app/HistoryCommands.h"
 #include "dialogs/CDialogDrillCards.h"
+#include "dialogs/CDrillPage.h"
 #include "dialogs/PaperPrinting.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
@@ -13,9 +15,23 @@
 
 #include <algorithm>
 
-DrillCommands::DrillCommands(QWidget* window, const AppSettings& settings)
-    : QObject(window), m_window(window), m_settings(settings)
+DrillCommands::DrillCommands(QWidget* window, const AppSettings& settings, HistoryCommands* history)
+    : QObject(window), m_window(window), m_settings(settings), m_history(history)
 {
+}
+
+CDrillPage* DrillCommands::Practise()
+{
+    const int range = DrillRangeOf(m_settings.drillRange);
+    const DrillKindSet kinds = DrillKindsOn(m_settings.drillKinds);
+    auto* page = new CDrillPage(
+        range, kinds, Summary(range, kinds), m_settings.isTimer != 0 ? m_settings.timerMinutes : 0,
+        static_cast<unsigned int>(QDateTime::currentMSecsSinceEpoch()), m_window);
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_history != nullptr)
+        connect(page, &CDrillPage::handedIn, m_history, &HistoryCommands::RecordDrill);
+    page->open(); // over the window, which waits: one exercise at a time
+    return page;
 }
 
 QString DrillCommands::Summary(int range, const DrillKindSet& kinds)

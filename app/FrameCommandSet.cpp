@@ -22,7 +22,7 @@ public:
     explicit FrameCommandSet(const FrameCommandsPlace& place)
         : m_view(place.view), m_history(new HistoryCommands(place.frame, place.view)),
           m_printing(new PrintCommands(place.frame, place.view)),
-          m_drill(new DrillCommands(place.frame, *place.settings))
+          m_drill(new DrillCommands(place.frame, *place.settings, m_history))
     {
         AddClassItem(place.exam, place.classItemBefore, place.frame);
         StartClassroom(place.frame);
@@ -58,6 +58,9 @@ public:
             break;
         case Command::DrillCards:
             m_drill->MakeCards();
+            break;
+        case Command::DrillPractice:
+            m_drill->Practise();
             break;
         case Command::PupilName:
             m_history->SetPupilName();

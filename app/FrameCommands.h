@@ -33,9 +33,10 @@ public:
         PrintPaper,
         PreviewPaper,
         ExportPaperPdf,
-        PrintSet,   // "打印一套试卷"
-        DrillCards, // "口算题卡"
-        PupilName   // "学生姓名"
+        PrintSet,      // "打印一套试卷"
+        DrillCards,    // "口算题卡"
+        DrillPractice, // "口算练习"
+        PupilName      // "学生姓名"
     };
 
     virtual ~FrameCommands() = default;

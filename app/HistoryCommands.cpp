@@ -67,6 +67,13 @@ void HistoryCommands::Record(const HandIn& record)
     recorder().Record(std::move(handIn));
 }
 
+void HistoryCommands::RecordDrill(const DrillHandIn& record)
+{
+    DrillHandIn handIn = record;
+    handIn.pupil = pupil();
+    recorder().RecordDrill(std::move(handIn));
+}
+
 bool HistoryCommands::PracticeAvailable()
 {
     HistoryStore* store = recorder().Store(false);

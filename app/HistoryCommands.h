@@ -25,6 +25,8 @@ public:
     ~HistoryCommands() override;
 
     void Record(const HandIn& record);
+    // A "口算练习" hand-in, kept under the pupil's name as a paper of its own kind.
+    void RecordDrill(const DrillHandIn& record);
     // A practice paper of the pupil's mistake book on the exam screen.
     void DealPractice();
     // "智能练习": a paper chosen for the pupil from the book and the skills' mastery.

@@ -2,6 +2,7 @@
 
 #include "dialogs/BookPrintDialog.h"
 #include "dialogs/BookTableModel.h"
+#include "dialogs/CDrillPage.h"
 #include "dialogs/CPaperWindow.h"
 #include "dialogs/MasteryView.h"
 #include "dialogs/PaperPrinting.h"
@@ -403,17 +404,17 @@ void CHistoryWindow::FillCharts(const std::vector<ScorePoint>& scores,
     const CountScale bookScale = ChartCountScale(largest);
     addAxes(m_bookChart, bookScale.top, bookScale.tickCount);
 
-    std::vector<std::pair<QString, QColor>> legend;
+    std::vector<std::pair<QString, QPen>> legend;
     for (const auto& [kind, points] : byKind) {
         auto* series = new QLineSeries;
         series->setName(PaperKindName(kind));
-        series->setPen(QPen(KindColour(kind), 2));
+        series->setPen(KindPen(kind));
         series->setPointsVisible(points.size() < 200);
         series->replace(Thinned(points));
         m_scoreChart->addSeries(series);
         for (QAbstractAxis* axis : m_scoreChart->axes())
             series->attachAxis(axis);
-        legend.emplace_back(series->name(), KindColour(kind));
+        legend.emplace_back(series->name(), KindPen(kind));
     }
     m_legend->SetEntries(legend);
     auto* book = new QLineSeries;
@@ -605,6 +606,15 @@ QWidget* CHistoryWindow::OpenPaper(int row)
     const PaperRow* shown = m_model->Row(row);
     if (shown == nullptr)
         return nullptr;
+    if (shown->kind == kDrillKind) {
+        std::optional<DrillHandIn> drill = m_store.LoadDrill(shown->paperId);
+        if (!drill)
+            return nullptr;
+        auto* window = new CDrillPage(*drill, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    }
     std::optional<StoredPaper> paper = m_store.LoadPaper(shown->paperId);
     if (!paper)
         return nullptr;

@@ -68,7 +68,7 @@ public:
     void DeleteRecords();
     // Asks, then removes the paper of one row of the table; true once removed.
     bool DeleteRecord(int row);
-    // Opens the paper of a row of the table, read-only.
+    // Opens the paper of a row of the table, read-only: a "口算练习" as it was marked.
     QWidget* OpenPaper(int row);
 
     QComboBox* pupilBox() const { return m_pupils; }

@@ -1,5 +1,7 @@
 #include "dialogs/ProgressChart.h"
 
+#include "history/HistoryStore.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +17,7 @@ constexpr qint64 kMinute = 60 * 1000;
 constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDay = 24 * kHour;
 
-enum class Unit
+enum class TickUnit
 {
     Minutes,
     Days,
@@ -24,18 +26,18 @@ enum class Unit
 
 struct Step
 {
-    Unit unit;
+    TickUnit unit;
     int size; // minutes, days (7, 14: weeks from Monday) or months (12 and more: years)
 };
 
 constexpr std::array kSteps{
-    Step{Unit::Minutes, 10},  Step{Unit::Minutes, 15},  Step{Unit::Minutes, 30},
-    Step{Unit::Minutes, 60},  Step{Unit::Minutes, 120}, Step{Unit::Minutes, 180},
-    Step{Unit::Minutes, 360}, Step{Unit::Minutes, 720}, Step{Unit::Days, 1},
-    Step{Unit::Days, 2},      Step{Unit::Days, 7},      Step{Unit::Days, 14},
-    Step{Unit::Months, 1},    Step{Unit::Months, 2},    Step{Unit::Months, 3},
-    Step{Unit::Months, 6},    Step{Unit::Months, 12},   Step{Unit::Months, 24},
-    Step{Unit::Months, 60},   Step{Unit::Months, 120},  Step{Unit::Months, 600}};
+    Step{TickUnit::Minutes, 10},  Step{TickUnit::Minutes, 15},  Step{TickUnit::Minutes, 30},
+    Step{TickUnit::Minutes, 60},  Step{TickUnit::Minutes, 120}, Step{TickUnit::Minutes, 180},
+    Step{TickUnit::Minutes, 360}, Step{TickUnit::Minutes, 720}, Step{TickUnit::Days, 1},
+    Step{TickUnit::Days, 2},      Step{TickUnit::Days, 7},      Step{TickUnit::Days, 14},
+    Step{TickUnit::Months, 1},    Step{TickUnit::Months, 2},    Step{TickUnit::Months, 3},
+    Step{TickUnit::Months, 6},    Step{TickUnit::Months, 12},   Step{TickUnit::Months, 24},
+    Step{TickUnit::Months, 60},   Step{TickUnit::Months, 120},  Step{TickUnit::Months, 600}};
 
 QDateTime Local(qint64 ms)
 {
@@ -44,10 +46,10 @@ QDateTime Local(qint64 ms)
 
 QString TickLabel(const QDateTime& at, Step step)
 {
-    if (step.unit == Unit::Minutes)
+    if (step.unit == TickUnit::Minutes)
         return at.time() == QTime(0, 0) ? at.toString(QStringLiteral("M月d日"))
                                         : at.toString(QStringLiteral("HH:mm"));
-    if (step.unit == Unit::Days)
+    if (step.unit == TickUnit::Days)
         return at.toString(QStringLiteral("M月d日"));
     // A year's first month is named by its year.
     if (step.size >= 12 || at.date().month() == 1)
@@ -62,7 +64,7 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
     std::vector<QDateTime> times;
     const QDateTime start = Local(from);
     QDateTime at;
-    if (step.unit == Unit::Minutes) {
+    if (step.unit == TickUnit::Minutes) {
         // Counted from each local midnight, so the ticks stay on the hour.
         for (QDate day = start.date(); day <= Local(to).date(); day = day.addDays(1)) {
             const QDateTime midnight = day.startOfDay();
@@ -77,7 +79,7 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
         }
         return times;
     }
-    if (step.unit == Unit::Days) {
+    if (step.unit == TickUnit::Days) {
         QDate day = start.date();
         if (step.size % 7 == 0) {
             day = day.addDays(1 - day.dayOfWeek());
@@ -91,7 +93,7 @@ std::optional<std::vector<QDateTime>> TickTimes(qint64 from, qint64 to, Step ste
         const int month = (first.year() * 12 + first.month() - 1) / step.size * step.size;
         at = QDate(month / 12, month % 12 + 1, 1).startOfDay();
     }
-    for (; at.toMSecsSinceEpoch() <= to; at = step.unit == Unit::Days
+    for (; at.toMSecsSinceEpoch() <= to; at = step.unit == TickUnit::Days
                                                   ? at.date().addDays(step.size).startOfDay()
                                                   : at.date().addMonths(step.size).startOfDay()) {
         if (at.toMSecsSinceEpoch() <= from)
@@ -113,12 +115,21 @@ QString YearsTitle(const QDateTime& from, const QDateTime& to)
 
 QColor KindColour(int kind)
 {
-    // Okabe and Ito's colours, then a grey that no hue is mistaken for; Qt's own theme
-    // gives two kinds the same blue.
-    static const std::array<QColor, 8> palette{
-        QColor(0, 114, 178), QColor(213, 94, 0), QColor(0, 158, 115),  QColor(204, 121, 167),
-        QColor(230, 159, 0), QColor(0, 0, 0),    QColor(86, 180, 233), QColor(136, 136, 136)};
+    // Okabe and Ito's colours, then a grey that no hue is mistaken for, then Tol's wine;
+    // Qt's own theme gives two kinds the same blue.
+    static const std::array<QColor, 9> palette{
+        QColor(0, 114, 178),   QColor(213, 94, 0),    QColor(0, 158, 115),
+        QColor(204, 121, 167), QColor(230, 159, 0),   QColor(0, 0, 0),
+        QColor(86, 180, 233),  QColor(136, 136, 136), QColor(136, 34, 85)};
     return palette[static_cast<std::size_t>(kind) % palette.size()];
+}
+
+QPen KindPen(int kind)
+{
+    QPen pen(KindColour(kind), 2);
+    if (kind == kDrillKind)
+        pen.setDashPattern({3, 2}); // short dashes: a gap shows even between close points
+    return pen;
 }
 
 std::pair<qint64, qint64> ChartTimeRange(std::optional<std::pair<qint64, qint64>> records,
@@ -139,7 +150,7 @@ TimeTicks ChartTimeTicks(qint64 from, qint64 to, int maxTicks)
     maxTicks = std::max(maxTicks, 1);
     for (const Step step : kSteps) {
         // Hours read alone only within one day's length.
-        if (step.unit == Unit::Minutes && to - from >= kDay)
+        if (step.unit == TickUnit::Minutes && to - from >= kDay)
             continue;
         const std::optional<std::vector<QDateTime>> times = TickTimes(from, to, step, maxTicks);
         if (!times)
@@ -157,9 +168,9 @@ TimeTicks ChartTimeTicks(qint64 from, qint64 to, int maxTicks)
         if (repeated)
             for (TimeTick& tick : result.ticks)
                 tick.label = Local(tick.at).toString(QStringLiteral("yy年M月"));
-        if (step.unit == Unit::Minutes)
+        if (step.unit == TickUnit::Minutes)
             result.title = Local(from).toString(QStringLiteral("yyyy年M月d日"));
-        else if (!(step.unit == Unit::Months && step.size >= 12) && !repeated)
+        else if (!(step.unit == TickUnit::Months && step.size >= 12) && !repeated)
             result.title = YearsTitle(Local(from), Local(to));
         return result;
     }
@@ -187,25 +198,27 @@ KindLegend::KindLegend(QWidget* parent) : QWidget(parent)
     m_rows->addStretch(1);
 }
 
-void KindLegend::SetEntries(const std::vector<std::pair<QString, QColor>>& entries)
+void KindLegend::SetEntries(const std::vector<std::pair<QString, QPen>>& entries)
 {
     for (QWidget* entry : m_entries)
         delete entry;
     m_entries.clear();
     m_names.clear();
-    for (const auto& [name, colour] : entries) {
+    for (const auto& [name, pen] : entries) {
         auto* row = new QWidget(this);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         // The line as the chart draws it, with its point.
-        QPixmap swatch(22, 12);
+        // Long enough for a dashed line to show its gaps beside the point.
+        QPixmap swatch(30, 12);
         swatch.fill(Qt::transparent);
         QPainter painter(&swatch);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colour, 2));
-        painter.drawLine(1, 6, 21, 6);
-        painter.setBrush(colour);
-        painter.drawEllipse(QPointF(11, 6), 3, 3);
+        painter.setPen(pen);
+        painter.drawLine(1, 6, 29, 6);
+        painter.setPen(QPen(pen.color(), pen.widthF()));
+        painter.setBrush(pen.color());
+        painter.drawEllipse(QPointF(15, 6), 3, 3);
         painter.end();
         auto* mark = new QLabel(row);
         mark->setPixmap(swatch);

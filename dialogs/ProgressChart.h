@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPen>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ class QVBoxLayout;
 // One colour per kind of paper (its storage key), from a palette whose colours stay
 // apart for colour-blind readers.
 QColor KindColour(int kind);
+// The line a kind's scores are drawn with: its colour, dashed for the "口算练习", whose
+// scores are of another sort, so that line reads apart without its colour too.
+QPen KindPen(int kind);
 
 // The span of time the chart shows, in ms since the epoch: the records' first to last
 // with a margin (a lone point gets an hour each side); without records, the week of now.
@@ -55,8 +59,8 @@ class KindLegend final : public QWidget
 
 public:
     explicit KindLegend(QWidget* parent = nullptr);
-    // The lines on show, each its name and colour, in the order given.
-    void SetEntries(const std::vector<std::pair<QString, QColor>>& entries);
+    // The lines on show, each its name and pen, in the order given.
+    void SetEntries(const std::vector<std::pair<QString, QPen>>& entries);
     // The label of each name.
     const std::vector<QLabel*>& nameLabels() const { return m_names; }
 

@@ -193,7 +193,7 @@ QString DrillQuestion::text() const
 
 QString DrillQuestion::answerText() const
 {
-    if (kind == DrillKind::DivideRemainder)
+    if (asksRemainder())
         return QString::number(answer) + QStringLiteral("……") + QString::number(remainder);
     return QString::number(answer);
 }

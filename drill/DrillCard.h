@@ -26,6 +26,9 @@ struct DrillQuestion
     int answer = 0;
     int remainder = 0; // only a division with remainder has one
 
+    // Whether the answer is a quotient and a remainder: two boxes on screen.
+    bool asksRemainder() const { return kind == DrillKind::DivideRemainder; }
+
     QString text() const;       // "38 + 45 ="
     QString answerText() const; // "83", or "4……2" for a division with remainder
     QString withAnswer() const; // "38 + 45 = 83"

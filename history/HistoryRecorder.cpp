@@ -54,6 +54,59 @@ QJsonObject ToJson(const HandIn& h, int paper, qint64 paperId)
             {QStringLiteral("paperId"), paperId}};
 }
 
+QJsonObject DrillToJson(const DrillHandIn& h, int paper, qint64 paperId)
+{
+    QJsonArray answers;
+    for (const DrillAnswer& a : h.answers)
+        answers.append(QJsonObject{
+            {QStringLiteral("kind"), a.kind},
+            {QStringLiteral("question"), a.question},
+            {QStringLiteral("answer"), a.answer},
+            {QStringLiteral("remainder"), a.remainder ? QJsonValue(*a.remainder) : QJsonValue()},
+            {QStringLiteral("typed"), a.typed},
+            {QStringLiteral("typedRemainder"), a.typedRemainder},
+            {QStringLiteral("answerRight"), a.answerRight},
+            {QStringLiteral("remainderRight"), a.remainderRight}});
+    return {{QStringLiteral("drill"), true},
+            {QStringLiteral("pupil"), h.pupil},
+            {QStringLiteral("when"), h.when.toMSecsSinceEpoch()},
+            {QStringLiteral("range"), h.range},
+            {QStringLiteral("answers"), answers},
+            {QStringLiteral("score"), h.score},
+            {QStringLiteral("seconds"), h.secondsUsed},
+            {QStringLiteral("limitOn"), h.timeLimitOn},
+            {QStringLiteral("limitMinutes"), h.timeLimitMinutes},
+            {QStringLiteral("paper"), paper},
+            {QStringLiteral("paperId"), paperId}};
+}
+
+DrillHandIn DrillFromJson(const QJsonObject& o)
+{
+    DrillHandIn h;
+    h.pupil = o.value(QStringLiteral("pupil")).toString();
+    h.when = QDateTime::fromMSecsSinceEpoch(o.value(QStringLiteral("when")).toInteger(), Qt::UTC);
+    h.range = o.value(QStringLiteral("range")).toInt();
+    for (const QJsonValue& value : o.value(QStringLiteral("answers")).toArray()) {
+        const QJsonObject a = value.toObject();
+        DrillAnswer answer;
+        answer.kind = a.value(QStringLiteral("kind")).toInt();
+        answer.question = a.value(QStringLiteral("question")).toString();
+        answer.answer = a.value(QStringLiteral("answer")).toInt();
+        if (a.value(QStringLiteral("remainder")).isDouble())
+            answer.remainder = a.value(QStringLiteral("remainder")).toInt();
+        answer.typed = a.value(QStringLiteral("typed")).toString();
+        answer.typedRemainder = a.value(QStringLiteral("typedRemainder")).toString();
+        answer.answerRight = a.value(QStringLiteral("answerRight")).toBool();
+        answer.remainderRight = a.value(QStringLiteral("remainderRight")).toBool();
+        h.answers.push_back(answer);
+    }
+    h.score = o.value(QStringLiteral("score")).toInt();
+    h.secondsUsed = o.value(QStringLiteral("seconds")).toInteger();
+    h.timeLimitOn = o.value(QStringLiteral("limitOn")).toBool();
+    h.timeLimitMinutes = o.value(QStringLiteral("limitMinutes")).toInt();
+    return h;
+}
+
 ExamType TypeFrom(const QJsonValue& value)
 {
     ExamType type{};
@@ -138,11 +191,33 @@ HistoryStore* HistoryRecorder::Store(bool report)
     return m_store->isOpen() ? m_store.get() : nullptr;
 }
 
+const QString& HistoryRecorder::Pending::pupil() const
+{
+    return std::visit([](const auto& h) -> const QString& { return h.pupil; }, record);
+}
+
+bool HistoryRecorder::Pending::first() const
+{
+    const auto* handIn = std::get_if<HandIn>(&record);
+    return handIn == nullptr || handIn->handInNumber <= 1;
+}
+
 bool HistoryRecorder::Record(HandIn handIn)
 {
-    if (handIn.handInNumber <= 1)
+    return Add({std::move(handIn), 0});
+}
+
+bool HistoryRecorder::RecordDrill(DrillHandIn handIn)
+{
+    return Add({std::move(handIn), 0});
+}
+
+bool HistoryRecorder::Add(Pending pending)
+{
+    if (pending.first())
         ++m_paperCount;
-    m_pending.push_back({std::move(handIn), m_paperCount});
+    pending.paper = m_paperCount;
+    m_pending.push_back(std::move(pending));
     if (m_pending.size() > kMaxPending)
         m_pending.erase(m_pending.begin());
     Store(false);
@@ -181,13 +256,15 @@ bool HistoryRecorder::Flush()
     std::vector<QString> kept;
     for (; done < m_pending.size(); ++done) {
         const Pending& p = m_pending[done];
-        const bool first = p.handIn.handInNumber <= 1;
+        const bool first = p.first();
         const auto known = m_paperIds.find(p.paper);
         qint64 paperId = first || known == m_paperIds.end() ? 0 : known->second;
-        if (m_store->Record(p.handIn, &paperId)) {
+        const auto* drill = std::get_if<DrillHandIn>(&p.record);
+        if (drill != nullptr ? m_store->RecordDrill(*drill, &paperId)
+                             : m_store->Record(std::get<HandIn>(p.record), &paperId)) {
             if (first)
                 m_paperIds[p.paper] = paperId;
-            kept.push_back(p.handIn.pupil);
+            kept.push_back(p.pupil());
         } else if (m_store->fault() == HistoryFault::PaperGone) {
             ++m_dropped; // its paper is gone for good: waiting would hold up the rest
         } else {
@@ -256,7 +333,10 @@ bool HistoryRecorder::SaveSpare()
     QJsonArray records;
     for (const Pending& p : m_pending) {
         const auto known = m_paperIds.find(p.paper);
-        records.append(ToJson(p.handIn, p.paper, known == m_paperIds.end() ? 0 : known->second));
+        const qint64 paperId = known == m_paperIds.end() ? 0 : known->second;
+        const auto* drill = std::get_if<DrillHandIn>(&p.record);
+        records.append(drill != nullptr ? DrillToJson(*drill, p.paper, paperId)
+                                        : ToJson(std::get<HandIn>(p.record), p.paper, paperId));
     }
     // Whole or not at all: a disk too full for the history may cut this short as well.
     m_spareOwned =
@@ -280,8 +360,11 @@ void HistoryRecorder::LoadSpare()
     std::map<int, int> renumbered; // the earlier run's paper -> this run's
     for (const QJsonValue& value : records) {
         const QJsonObject o = value.toObject();
-        HandIn handIn = FromJson(o);
-        if (handIn.pupil.isEmpty())
+        Pending pending{o.value(QStringLiteral("drill")).toBool()
+                            ? std::variant<HandIn, DrillHandIn>(DrillFromJson(o))
+                            : std::variant<HandIn, DrillHandIn>(FromJson(o)),
+                        0};
+        if (pending.pupil().isEmpty())
             continue;
         const int earlier = o.value(QStringLiteral("paper")).toInt();
         auto [it, added] = renumbered.try_emplace(earlier, 0);
@@ -290,7 +373,8 @@ void HistoryRecorder::LoadSpare()
             if (const qint64 id = o.value(QStringLiteral("paperId")).toInteger(); id > 0)
                 m_paperIds[it->second] = id;
         }
-        spare.push_back({std::move(handIn), it->second});
+        pending.paper = it->second;
+        spare.push_back(std::move(pending));
     }
     // This run's own hand-ins come after the earlier ones.
     m_pending.insert(m_pending.begin(), std::make_move_iterator(spare.begin()),

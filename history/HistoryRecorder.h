@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <variant>
 #include <vector>
 
 // Keeps every hand-in in the history. The file is opened at the first use, never at
@@ -27,6 +28,8 @@ public:
 
     // Writes the hand-in (and any that wait); false when it could not be written now.
     bool Record(HandIn handIn);
+    // The same for a "口算练习": it waits in line with the papers when it must.
+    bool RecordDrill(DrillHandIn handIn);
 
     // The open history; nullptr when it cannot be opened. With report, a fault is told
     // (once per run).
@@ -53,9 +56,13 @@ Q_SIGNALS:
 private:
     struct Pending
     {
-        HandIn handIn;
+        std::variant<HandIn, DrillHandIn> record;
         int paper = 0; // this run's own count of papers
+
+        const QString& pupil() const;
+        bool first() const; // the first hand-in of its paper
     };
+    bool Add(Pending pending);
     bool Flush();
     void ReportWaiting();
     void ReportNotes();

@@ -208,6 +208,23 @@ QStringList HistoryMigrationStep(int toVersion)
                            " paper_uid TEXT NOT NULL,"
                            " queued_at INTEGER NOT NULL)"),
         };
+    case 9:
+        return {
+            // A "口算练习" is a paper (its kind kDrillKind) with one hand-in whose boxes are
+            // in answers like every paper's; its questions are kept here, apart from the
+            // conversions whose kind and form the book and the skills read.
+            QStringLiteral("CREATE TABLE drills("
+                           " paper_id INTEGER PRIMARY KEY REFERENCES papers(id) ON DELETE CASCADE,"
+                           " range INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE drill_questions("
+                           " paper_id INTEGER NOT NULL REFERENCES papers(id) ON DELETE CASCADE,"
+                           " slot INTEGER NOT NULL,"
+                           " kind INTEGER NOT NULL," // the drill's kind, t0 .. t12
+                           " text TEXT NOT NULL,"
+                           " answer INTEGER NOT NULL,"
+                           " remainder INTEGER," // NULL: none asked
+                           " PRIMARY KEY(paper_id, slot)) WITHOUT ROWID"),
+        };
     default:
         return {};
     }

@@ -22,7 +22,8 @@
 // 7: each pupil's choice of skills and numbers for "自选练习".
 // 8: the outbox of hand-ins still to go to the school's server, and each paper's id
 //    there (the same for every hand-in of the paper).
-constexpr int kHistorySchemaVersion = 8;
+// 9: the questions and range of each "口算练习" (drills, drill_questions).
+constexpr int kHistorySchemaVersion = 9;
 
 // The latest answers skill_recent keeps of a kind and form: the mastery window even
 // after the paper holding the latest of them is deleted, without counting again.

@@ -113,6 +113,8 @@ QString PaperKindName(int kind)
         return AdaptivePaperTitle();
     if (kind == kChosenKind)
         return ChosenPaperTitle();
+    if (kind == kDrillKind)
+        return DrillPaperTitle();
     ExamType type{};
     return KindWithStorageKey(kind, &type) ? QString::fromUtf16(KindOf(type).shortName) : QString();
 }
@@ -408,6 +410,11 @@ bool HistoryStore::SetAside()
 
 bool HistoryStore::Record(const HandIn& handIn, qint64* paperId)
 {
+    return Keep([&] { return WriteHandIn(handIn, paperId); }, handIn.handInNumber > 1);
+}
+
+bool HistoryStore::Keep(const std::function<bool()>& write, bool correction)
+{
     // A file deleted or replaced by hand: writing on would keep the hand-in nowhere.
     if (m_open && FileChanged()) {
         Close();
@@ -418,7 +425,7 @@ bool HistoryStore::Record(const HandIn& handIn, qint64* paperId)
         Close();
     if (!m_open && !OpenConnection())
         return false;
-    if (WriteHandIn(handIn, paperId)) {
+    if (write()) {
         m_fault = m_readOnlyFolder ? HistoryFault::ReadOnlyFolder : HistoryFault::None;
         m_faultDetail.clear();
         return true;
@@ -426,11 +433,34 @@ bool HistoryStore::Record(const HandIn& handIn, qint64* paperId)
     if (m_fault != HistoryFault::Damaged || !SetAside() || !OpenConnection())
         return false;
     // A correction of a paper that went with the damaged file has nothing to belong to.
-    if (handIn.handInNumber > 1) {
+    if (correction) {
         m_fault = HistoryFault::PaperGone;
         return false;
     }
-    return WriteHandIn(handIn, paperId);
+    return write();
+}
+
+bool HistoryStore::InsertHandIn(qint64 paperId, int number, const QDateTime& at, int score,
+                                qint64 secondsUsed, bool timeLimitOn, int timeLimitMinutes,
+                                bool afterCorrections, qint64* handInId)
+{
+    QSqlQuery record(QSqlDatabase::database(m_connection, false));
+    record.prepare(QStringLiteral(
+        "INSERT INTO handins(paper_id, number, at, score, seconds_used, time_limit_on,"
+        " time_limit_minutes, after_corrections) VALUES(:paper, :number, :at, :score, :seconds,"
+        " :limit_on, :limit_minutes, :after)"));
+    record.bindValue(QStringLiteral(":paper"), paperId);
+    record.bindValue(QStringLiteral(":number"), std::max(1, number));
+    record.bindValue(QStringLiteral(":at"), Millis(at));
+    record.bindValue(QStringLiteral(":score"), score);
+    record.bindValue(QStringLiteral(":seconds"), secondsUsed);
+    record.bindValue(QStringLiteral(":limit_on"), timeLimitOn ? 1 : 0);
+    record.bindValue(QStringLiteral(":limit_minutes"), timeLimitMinutes);
+    record.bindValue(QStringLiteral(":after"), afterCorrections ? 1 : 0);
+    if (!Run(record))
+        return false;
+    *handInId = record.lastInsertId().toLongLong();
+    return true;
 }
 
 bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
@@ -478,22 +508,11 @@ bool HistoryStore::WriteHandIn(const HandIn& handIn, qint64* paperId)
                 return Rollback();
         }
     }
-    QSqlQuery record(db);
-    record.prepare(QStringLiteral(
-        "INSERT INTO handins(paper_id, number, at, score, seconds_used, time_limit_on,"
-        " time_limit_minutes, after_corrections) VALUES(:paper, :number, :at, :score, :seconds,"
-        " :limit_on, :limit_minutes, :after)"));
-    record.bindValue(QStringLiteral(":paper"), *paperId);
-    record.bindValue(QStringLiteral(":number"), std::max(1, handIn.handInNumber));
-    record.bindValue(QStringLiteral(":at"), Millis(handIn.when));
-    record.bindValue(QStringLiteral(":score"), handIn.marking.score);
-    record.bindValue(QStringLiteral(":seconds"), handIn.secondsUsed);
-    record.bindValue(QStringLiteral(":limit_on"), handIn.timeLimitOn ? 1 : 0);
-    record.bindValue(QStringLiteral(":limit_minutes"), handIn.timeLimitMinutes);
-    record.bindValue(QStringLiteral(":after"), handIn.afterCorrections ? 1 : 0);
-    if (!Run(record))
+    qint64 handInId = 0;
+    if (!InsertHandIn(*paperId, handIn.handInNumber, handIn.when, handIn.marking.score,
+                      handIn.secondsUsed, handIn.timeLimitOn, handIn.timeLimitMinutes,
+                      handIn.afterCorrections, &handInId))
         return Rollback();
-    const qint64 handInId = record.lastInsertId().toLongLong();
     QSqlQuery answer(db);
     answer.prepare(QStringLiteral("INSERT INTO answers(handin_id, slot, box, typed, right)"
                                   " VALUES(:handin, :slot, :box, :typed, :right)"));
@@ -718,6 +737,8 @@ std::optional<StoredPaper> HistoryStore::LoadPaper(qint64 paperId)
     stored.id = paperId;
     stored.pupil = paper.value(0).toString();
     stored.kind = paper.value(1).toInt();
+    if (stored.kind == kDrillKind) // no paper of twenty conversions: LoadDrill reads it
+        return std::nullopt;
     const bool ownTitle =
         stored.kind == kPracticeKind || stored.kind == kAdaptiveKind || stored.kind == kChosenKind;
     if (ownTitle)

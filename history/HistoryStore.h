@@ -2,6 +2,7 @@
 
 #include "history/ChosenPaper.h"
 #include "history/Mastery.h"
+#include "questions/DrillHandIn.h"
 #include "questions/HandIn.h"
 #include "questions/Paper.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,10 @@ class QSqlQuery;
 constexpr int kPracticeKind = 5;
 constexpr int kAdaptiveKind = 6; // "智能练习"
 constexpr int kChosenKind = 7;   // "自选练习"
+// "口算练习": mental arithmetic, not conversions. Its questions are kept apart from the
+// papers' (drill_questions), so the mistake book, the skills and the school's server,
+// which read the papers' questions, never meet them.
+constexpr int kDrillKind = 8;
 int PaperKind(const Paper& paper);
 // Every box of the question left empty (not answered, or the time ran out).
 bool QuestionUnanswered(const HandIn& handIn, int slot);
@@ -168,6 +174,8 @@ public:
     // must still be the same pupil's (else false, fault PaperGone). A write that
     // succeeds clears the fault.
     bool Record(const HandIn& handIn, qint64* paperId);
+    // Writes a "口算练习" hand-in as a paper of its own; *paperId receives its id.
+    bool RecordDrill(const DrillHandIn& handIn, qint64* paperId);
 
     QStringList Pupils();
     std::vector<PaperRow> PaperRows(const QString& pupil);
@@ -176,7 +184,10 @@ public:
     int PaperCount(const QString& pupil);
     // Every first score of the pupil's, in time order; a blank paper's is none.
     std::vector<ScorePoint> ScorePoints(const QString& pupil);
+    // A paper of the five kinds or a practice paper; nullopt for a "口算练习".
     std::optional<StoredPaper> LoadPaper(qint64 paperId);
+    // A "口算练习" as it was handed in; nullopt for any other paper.
+    std::optional<DrillHandIn> LoadDrill(qint64 paperId);
     // Removes every record of the pupil, the mistake book included.
     bool DeletePupil(const QString& pupil);
     // Removes one paper with all its hand-ins; the mistake book stays as it is.
@@ -226,7 +237,16 @@ private:
     bool Run(QSqlQuery& query);
     bool Fail(const QSqlError& error);
     bool SetAside();
+    // Runs a write of a hand-in with the checks around it: a file replaced or deleted by
+    // hand, a folder writable again, a file found damaged (set aside, then once more
+    // unless it is a correction, whose paper went with it).
+    bool Keep(const std::function<bool()>& write, bool correction);
     bool WriteHandIn(const HandIn& handIn, qint64* paperId);
+    bool WriteDrill(const DrillHandIn& handIn, qint64* paperId);
+    // The row of a hand-in in handins; *handInId receives its id.
+    bool InsertHandIn(qint64 paperId, int number, const QDateTime& at, int score,
+                      qint64 secondsUsed, bool timeLimitOn, int timeLimitMinutes,
+                      bool afterCorrections, qint64* handInId);
     bool UpdateBook(const HandIn& handIn, qint64 paperId);
     // Adds a first hand-in's answers to skill_summary and skill_recent.
     bool UpdateSkillSummary(const HandIn& handIn, qint64 handInId);

@@ -52,9 +52,12 @@ QString WeekSummary(std::span<const ScorePoint> papers, std::span<const SkillMas
     const qint64 lastWeek = weekStart.addDays(-7).toMSecsSinceEpoch();
     const qint64 nextWeek = weekStart.addDays(7).toMSecsSinceEpoch();
 
-    WeekScores current, previous;
+    WeekScores current, previous, drills;
     for (const ScorePoint& paper : papers) {
-        WeekScores* week = paper.at >= thisWeek && paper.at < nextWeek   ? &current
+        const bool inThisWeek = paper.at >= thisWeek && paper.at < nextWeek;
+        // Mental arithmetic is marked on another scale: told apart, never averaged in.
+        WeekScores* week = paper.kind == kDrillKind ? (inThisWeek ? &drills : nullptr)
+                           : inThisWeek             ? &current
                            : paper.at >= lastWeek && paper.at < thisWeek ? &previous
                                                                          : nullptr;
         if (week != nullptr) {
@@ -82,5 +85,8 @@ QString WeekSummary(std::span<const ScorePoint> papers, std::span<const SkillMas
     } else {
         text = QStringLiteral("本周还没有做试卷");
     }
+    if (drills.papers > 0)
+        text +=
+            QStringLiteral("；口算练习 %1 次，平均 %2 分").arg(drills.papers).arg(drills.Average());
     return text + PractiseText(mastery);
 }

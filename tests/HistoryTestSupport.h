@@ -77,11 +77,59 @@ inline Paper OneSkillPaper(int skill, unsigned seed)
     return paper;
 }
 
+// A "口算练习" of count questions "n + 1 =" with a division with remainder last, those of
+// `wrong` answered one too large (its remainder for the division), those of `empty` left
+// empty, every other one right.
+inline DrillHandIn MadeDrillHandIn(int count, const std::set<int>& wrong,
+                                   const std::set<int>& empty, const QDateTime& when,
+                                   const QString& pupil = QStringLiteral("小明"))
+{
+    DrillHandIn h;
+    h.pupil = pupil;
+    h.when = when;
+    h.range = 20;
+    int right = 0;
+    for (int i = 0; i < count; ++i) {
+        DrillAnswer a;
+        const bool division = i == count - 1;
+        a.kind = division ? 9 : 0;
+        a.question = division ? QStringLiteral("17 ÷ 5 =") : QStringLiteral("%1 + 1 =").arg(i);
+        a.answer = division ? 3 : i + 1;
+        if (division)
+            a.remainder = 2;
+        const bool isWrong = wrong.count(i) > 0, isEmpty = empty.count(i) > 0;
+        a.typed = isEmpty ? QStringLiteral("") : QString::number(a.answer);
+        a.answerRight = !isEmpty;
+        if (division) {
+            a.typedRemainder = isEmpty   ? QStringLiteral("")
+                               : isWrong ? QStringLiteral("3")
+                                         : QStringLiteral("2");
+            a.remainderRight = !isEmpty && !isWrong;
+        } else if (isWrong) {
+            a.typed = QString::number(a.answer + 1);
+            a.answerRight = false;
+        }
+        right += a.right() ? 1 : 0;
+        h.answers.push_back(a);
+    }
+    h.score = (200 * right + count) / (2 * count);
+    h.secondsUsed = 75;
+    h.timeLimitOn = true;
+    h.timeLimitMinutes = 5;
+    return h;
+}
+
+// Every kind the history names: the five papers, the three practice papers and the
+// "口算练习".
+constexpr int kKindsNamed = kExamTypeCount + 4;
+
 // One paper of every kind the history names, kind k handed in on day 1 + k with its
 // first question wrong; false when one cannot be written.
 inline bool RecordEveryKind(HistoryStore& store)
 {
     qint64 id = 0;
+    if (!store.RecordDrill(MadeDrillHandIn(20, {0}, {}, Day(1 + kDrillKind)), &id))
+        return false;
     for (int kind = 0; kind < kExamTypeCount + 3; ++kind) {
         Paper paper = SeededPaper(static_cast<ExamType>(kind % kExamTypeCount), kind + 1);
         if (kind == kPracticeKind)

@@ -3,26 +3,40 @@
 #include "TestFiles.h"
 #include "app/CMainFrame.h"
 #include "app/DrillCommands.h"
+#include "app/HistoryCommands.h"
 #include "dialogs/CDialogDrillCards.h"
 #include "dialogs/CDialogDrillKinds.h"
+#include "dialogs/CDrillPage.h"
+#include "dialogs/CHistoryWindow.h"
 #include "drill/DrillCard.h"
 #include "drill/DrillDocument.h"
+#include "drill/DrillSession.h"
+#include "paper/PaperLayout.h"
+#include "paper/PaperStyle.h"
 #include "platform/CrtRandom.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTimer>
 
 #include <functional>
 
 Q_DECLARE_METATYPE(DrillKind)
+Q_DECLARE_METATYPE(DrillQuestion)
 
 namespace {
 
@@ -182,6 +196,57 @@ const QByteArray kSettingsFile = QByteArrayLiteral("; kept by hand\n"
                                                    "t6=1\nt7=1\nt8=1\nt9=1\nt10=1\nt11=1\nt12=0\n"
                                                    "[Music]\nvalues=1\n");
 
+// What a pupil types for the question: right, one too large (the remainder, where there
+// is one), or nothing.
+enum class Typing
+{
+    Right,
+    Wrong,
+    Empty
+};
+
+// Types the question's boxes on the page as a pupil does, Enter after each box; the last
+// Enter left out when asked (the page then still shows the question).
+void TypeQuestion(CDrillPage& page, Typing typing, bool lastEnter = true)
+{
+    const DrillQuestion& q = page.session().question(page.current());
+    const bool wrong = typing == Typing::Wrong;
+    if (typing != Typing::Empty)
+        QTest::keyClicks(page.answerBox(),
+                         QString::number(q.answer + (wrong && !q.asksRemainder() ? 1 : 0)));
+    if (q.asksRemainder()) {
+        QTest::keyClick(page.answerBox(), Qt::Key_Return);
+        if (typing != Typing::Empty)
+            QTest::keyClicks(page.remainderBox(), QString::number(q.remainder + (wrong ? 1 : 0)));
+    }
+    if (lastEnter)
+        QTest::keyClick(q.asksRemainder() ? page.remainderBox() : page.answerBox(), Qt::Key_Return);
+}
+
+DrillKindSet Kinds(std::initializer_list<DrillKind> kinds)
+{
+    DrillKindSet set{};
+    for (DrillKind kind : kinds)
+        set[static_cast<std::size_t>(kind)] = true;
+    return set;
+}
+
+// Question boxes answered in turn from a list (then 否), their texts kept.
+struct AnsweredQuestions
+{
+    QStringList asked;
+    QList<bool> answers;
+    QuestionBoxHandler previous;
+    explicit AnsweredQuestions(QList<bool> given) : answers(std::move(given))
+    {
+        previous = SetQuestionBoxHandler([this](const MessageBoxRequest& request) {
+            asked << request.text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        });
+    }
+    ~AnsweredQuestions() { SetQuestionBoxHandler(previous); }
+};
+
 } // namespace
 
 class TestDrill : public QObject
@@ -199,6 +264,15 @@ private Q_SLOTS:
     void fileForFilter();
     void documentsHoldEveryQuestion_data();
     void documentsHoldEveryQuestion();
+    void marksEachBox_data();
+    void marksEachBox();
+    void sessionScoresAndTimeUp_data();
+    void sessionScoresAndTimeUp();
+    void pageAsksOneByOneAndMarks_data();
+    void pageAsksOneByOneAndMarks();
+    void closingMidwayAsksFirst_data();
+    void closingMidwayAsksFirst();
+    void handInIsKeptAsItsOwnKind();
 };
 
 void TestDrill::everyKindKeepsItsRule_data()
@@ -447,6 +521,335 @@ void TestDrill::documentsHoldEveryQuestion()
     // Each card's answers together, in the card's order.
     for (const auto& card : cards)
         QCOMPARE(answers.contains(joined(card, true)), withAnswers);
+}
+
+void TestDrill::marksEachBox_data()
+{
+    using enum DrillOp;
+    const DrillQuestion sum{DrillKind::AddCarry, {38, 45}, {Add}, 83, 0};
+    const DrillQuestion division{DrillKind::DivideRemainder, {17, 5}, {Divide}, 3, 2};
+    const DrillQuestion exact{DrillKind::DivideExact, {15, 5}, {Divide}, 3, 0};
+    QTest::addColumn<DrillQuestion>("question");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("remainder");
+    QTest::addColumn<bool>("answerRight");
+    QTest::addColumn<bool>("remainderRight");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right") << sum << "83"
+                           << "" << true << false << true;
+    QTest::newRow("one too large") << sum << "84"
+                                   << "" << false << false << false;
+    QTest::newRow("empty") << sum << ""
+                           << "" << false << false << false;
+    QTest::newRow("blanks only") << sum << QStringLiteral("　 ") << "" << false << false << false;
+    QTest::newRow("blanks around") << sum << " 83 "
+                                   << "" << true << false << true;
+    QTest::newRow("full-width digits")
+        << sum << QStringLiteral("８３") << "" << true << false << true;
+    QTest::newRow("leading zero") << sum << "083"
+                                  << "" << true << false << true;
+    QTest::newRow("a letter among the digits") << sum << "8a3"
+                                               << "" << false << false << false;
+    QTest::newRow("in words") << sum << QStringLiteral("八十三") << "" << false << false << false;
+    QTest::newRow("a sign") << sum << "+83"
+                            << "" << false << false << false;
+    QTest::newRow("quotient and remainder") << division << "3"
+                                            << "2" << true << true << true;
+    QTest::newRow("remainder wrong") << division << "3"
+                                     << "1" << true << false << false;
+    QTest::newRow("remainder left empty") << division << "3"
+                                          << "" << true << false << false;
+    QTest::newRow("quotient wrong") << division << "4"
+                                    << "2" << false << true << false;
+    QTest::newRow("no remainder asked: none read") << exact << "3"
+                                                   << "5" << true << false << true;
+}
+
+void TestDrill::marksEachBox()
+{
+    QFETCH(DrillQuestion, question);
+    QFETCH(QString, typed);
+    QFETCH(QString, remainder);
+    QFETCH(bool, answerRight);
+    QFETCH(bool, remainderRight);
+    QFETCH(bool, right);
+    const DrillAnswer a = MarkDrillQuestion(question, typed, remainder);
+    QCOMPARE(a.answerRight, answerRight);
+    QCOMPARE(a.remainderRight, remainderRight);
+    QCOMPARE(a.right(), right);
+    QCOMPARE(a.question, question.text());
+    QCOMPARE(a.answerText(), question.answerText());
+    QCOMPARE(a.typed, typed);
+    QCOMPARE(a.kind, static_cast<int>(question.kind));
+}
+
+void TestDrill::sessionScoresAndTimeUp_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("wrong");
+    QTest::addColumn<QList<int>>("empty");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("ticks"); // 0: handed in by the pupil
+    QTest::addColumn<int>("score"); // -1: still answering
+    QList<int> lastTen;
+    for (int i = 10; i < 20; ++i)
+        lastTen << i;
+    QTest::newRow("all right") << 20 << QList<int>{} << QList<int>{} << 0 << 0 << 100;
+    QTest::newRow("three wrong, two empty")
+        << 20 << QList<int>{0, 7, 19} << QList<int>{3, 4} << 0 << 0 << 75;
+    QTest::newRow("fifty, one wrong") << 50 << QList<int>{49} << QList<int>{} << 0 << 0 << 98;
+    QTest::newRow("a hundred, none typed") << 100 << QList<int>{} << lastTen << 10 << 0 << 90;
+    QTest::newRow("nine, one wrong: rounded") << 9 << QList<int>{2} << QList<int>{} << 0 << 0 << 89;
+    QTest::newRow("time up: what is typed counts")
+        << 20 << QList<int>{1} << lastTen << 1 << 60 << 45;
+    QTest::newRow("a second before time up") << 20 << QList<int>{} << QList<int>{} << 1 << 59 << -1;
+}
+
+// The score out of 100 from the questions right, a box at a time; the countdown's last
+// second hands in what is typed, and nothing is written after a hand-in.
+void TestDrill::sessionScoresAndTimeUp()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, wrong);
+    QFETCH(QList<int>, empty);
+    QFETCH(int, minutes);
+    QFETCH(int, ticks);
+    QFETCH(int, score);
+    CrtRandom random(5);
+    std::vector<DrillQuestion> questions = DealDrillCard(random, 100, All(), count);
+    QCOMPARE(int(questions.size()), count);
+    DrillSession session;
+    session.Begin(questions, 100, minutes);
+    QCOMPARE(session.countdownRunning(), minutes > 0);
+    for (int i = 0; i < count; ++i) {
+        if (empty.contains(i))
+            continue;
+        const DrillQuestion& q = questions[std::size_t(i)];
+        const int off = wrong.contains(i) ? 1 : 0;
+        session.SetTyped(i, QString::number(q.answer + (q.asksRemainder() ? 0 : off)),
+                         QString::number(q.remainder + off));
+    }
+    QCOMPARE(session.unansweredCount(), int(empty.size()));
+    std::optional<DrillHandIn> handIn;
+    for (int t = 0; t < ticks; ++t) {
+        QVERIFY(!handIn); // only the last second hands in
+        handIn = session.Tick();
+    }
+    if (ticks == 0)
+        handIn = session.HandIn();
+    if (score < 0) {
+        QVERIFY(!handIn);
+        QVERIFY(session.answering());
+        QCOMPARE(session.secondsLeft(), 1);
+        return;
+    }
+    QVERIFY(handIn);
+    QCOMPARE(handIn->score, score);
+    QCOMPARE(int(handIn->answers.size()), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(handIn->answers[std::size_t(i)].right(), !wrong.contains(i) && !empty.contains(i));
+    QCOMPARE(session.timeUp(), ticks > 0);
+    if (ticks > 0)
+        QCOMPARE(handIn->secondsUsed, qint64(60 * minutes));
+    QCOMPARE(handIn->timeLimitOn, minutes > 0);
+    QCOMPARE(handIn->timeLimitMinutes, minutes);
+    QCOMPARE(handIn->range, 100);
+    QVERIFY(!session.answering());
+    QVERIFY(!session.countdownRunning());
+    QVERIFY(!session.Tick());
+    session.SetTyped(0, QStringLiteral("999"));
+    QCOMPARE(session.result(), handIn);
+    QVERIFY(session.typed(0) != QStringLiteral("999"));
+}
+
+void TestDrill::pageAsksOneByOneAndMarks_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Enter after the last question") << QStringLiteral("enter");
+    QTest::newRow("交卷, first kept answering") << QStringLiteral("button");
+    QTest::newRow("the time runs out") << QStringLiteral("time");
+}
+
+// Typed in as a pupil does, one question at a time, with a look back on the way; marked
+// at the end with the score, the papers' word of encouragement and the wrong ones in red.
+void TestDrill::pageAsksOneByOneAndMarks()
+{
+    QFETCH(QString, route);
+    ExamEnvironment env;
+    AnsweredQuestions questions(route == u"button" ? QList<bool>{false, true} : QList<bool>{true});
+    CDrillPage page(
+        100, Kinds({DrillKind::AddCarry, DrillKind::SubtractBorrow, DrillKind::DivideRemainder}),
+        QStringLiteral("100以内"), 0, 11);
+    QSignalSpy handedIn(&page, &CDrillPage::handedIn);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(page.stage(), CDrillPage::Stage::Choose);
+    QCOMPARE(page.countBox()->currentData().toInt(), 20);
+    if (route == u"time")
+        page.minutesBox()->setCurrentIndex(page.minutesBox()->findData(2));
+    QTest::mouseClick(page.startButton(), Qt::LeftButton);
+    QCOMPARE(page.stage(), CDrillPage::Stage::Answer);
+    QCOMPARE(page.session().count(), 20);
+    QCOMPARE(page.timeLabel()->isVisible(), route == u"time");
+
+    // One wrong, one left empty, one remainder wrong; the rest right.
+    int remainderWrong = -1;
+    for (int i = 0; i < 20 && remainderWrong < 0; ++i)
+        if (i != 1 && i != 4 && page.session().question(i).asksRemainder())
+            remainderWrong = i;
+    QVERIFY(remainderWrong >= 0);
+    const std::set<int> wrong{1, 4, remainderWrong};
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(page.current(), i);
+        QCOMPARE(page.progressLabel()->text(), QStringLiteral("第 %1 题 / 共 20 题").arg(i + 1));
+        QCOMPARE(page.questionLabel()->text(), page.session().question(i).text());
+        QCOMPARE(page.remainderBox()->isVisible(), page.session().question(i).asksRemainder());
+        const Typing typing = i == 1 || i == remainderWrong ? Typing::Wrong
+                              : i == 4                      ? Typing::Empty
+                                                            : Typing::Right;
+        TypeQuestion(page, typing, i < 19 || route == u"enter");
+        if (i == 2) { // back to the one just answered: it shows what was typed
+            QTest::mouseClick(page.previousButton(), Qt::LeftButton);
+            QCOMPARE(page.current(), 2);
+            QCOMPARE(page.answerBox()->text(), QString::number(page.session().question(2).answer));
+            QTest::mouseClick(page.nextButton(), Qt::LeftButton);
+        }
+    }
+    if (route == u"button") {
+        QTest::mouseClick(page.handInButton(), Qt::LeftButton); // 否: answering goes on
+        QCOMPARE(page.stage(), CDrillPage::Stage::Answer);
+        QCOMPARE(handedIn.count(), 0);
+        QTest::mouseClick(page.handInButton(), Qt::LeftButton);
+    } else if (route == u"time") {
+        for (int second = 0; second < 120; ++second)
+            page.Tick();
+    }
+    const QStringList asked =
+        route == u"time" ? QStringList()
+        : route == u"button" ? QStringList(2, QStringLiteral("还有 1 道题没有做，确定交卷吗？"))
+                             : QStringList{QStringLiteral("还有 1 道题没有做，确定交卷吗？")};
+    QCOMPARE(questions.asked, asked);
+
+    QCOMPARE(handedIn.count(), 1);
+    const auto handIn = handedIn.at(0).at(0).value<DrillHandIn>();
+    QCOMPARE(handIn, page.marked());
+    QCOMPARE(page.stage(), CDrillPage::Stage::Marked);
+    QCOMPARE(handIn.score, 85);
+    QCOMPARE(page.scoreLabel()->text(), QStringLiteral("85 分"));
+    QCOMPARE(page.encouragementLabel()->text(), EncouragementFor(85));
+    QCOMPARE(page.resultLine()->text().contains(QStringLiteral("时间到")), route == u"time");
+    QCOMPARE(page.resultList()->count(), 20);
+    for (int i = 0; i < 20; ++i) {
+        const QListWidgetItem* item = page.resultList()->item(i);
+        const DrillQuestion& q = page.session().question(i);
+        const bool isWrong = wrong.count(i) > 0;
+        QCOMPARE(item->foreground().color() == QColor(kMarkColour), isWrong);
+        QVERIFY2(item->text().startsWith(QStringLiteral("%1. %2").arg(i + 1).arg(q.text())),
+                 qPrintable(item->text()));
+        QVERIFY2(item->text().endsWith(isWrong ? QStringLiteral("应为 ") + q.answerText()
+                                               : QStringLiteral("✓")),
+                 qPrintable(item->text()));
+    }
+    QVERIFY(page.resultList()->item(4)->text().contains(QStringLiteral("没做")));
+}
+
+void TestDrill::closingMidwayAsksFirst_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("handIn");
+    QTest::addColumn<bool>("letGo"); // the pupil's answer, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("open"); // still open after the close
+    QTest::newRow("nothing typed") << false << false << false << false << false;
+    QTest::newRow("typed, kept") << true << false << false << true << true;
+    QTest::newRow("typed, let go") << true << false << true << true << false;
+    QTest::newRow("handed in") << true << true << false << false << false;
+}
+
+// Typed answers go only when the pupil says so; a marked page closes at once.
+void TestDrill::closingMidwayAsksFirst()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, handIn);
+    QFETCH(bool, letGo);
+    QFETCH(bool, asked);
+    QFETCH(bool, open);
+    ExamEnvironment env;
+    CDrillPage page(20, All(), QString(), 0, 3);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.Start());
+    // Typed but not yet gone on: the box on show counts.
+    if (typed)
+        QTest::keyClicks(page.answerBox(), QStringLiteral("7"));
+    if (handIn) {
+        AnsweredQuestions yes({true});
+        QVERIFY(page.AskHandIn());
+    }
+    AnsweredQuestions questions({letGo});
+    page.close();
+    QCOMPARE(questions.asked,
+             asked ? QStringList{QStringLiteral("试卷还没有交，确定要放弃已经写的答案吗？")}
+                   : QStringList());
+    QCOMPARE(page.isVisible(), open);
+}
+
+// Through the frame's menu command: the hand-in is a row of its own kind in the history
+// window, opens there as marked, and leaves the book and the skills as they were.
+void TestDrill::handInIsKeptAsItsOwnKind()
+{
+    ExamEnvironment env;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    qputenv("XDG_DATA_HOME", (env.folder() + QStringLiteral("/data")).toUtf8());
+    CMainFrame frame{env.settings};
+    AnsweredQuestions yes({true});
+    CDrillPage* page = frame.drill()->Practise();
+    QVERIFY(page != nullptr);
+    QVERIFY(page->isModal());
+    QTest::mouseClick(page->startButton(), Qt::LeftButton);
+    const int count = page->session().count();
+    QCOMPARE(count, 20);
+    // One left empty on the way, the last two never reached.
+    for (int i = 0; i < count - 2; ++i)
+        TypeQuestion(*page, i == 6 ? Typing::Empty : Typing::Right);
+    QTest::mouseClick(page->handInButton(), Qt::LeftButton);
+    QCOMPARE(yes.asked, QStringList{QStringLiteral("还有 3 道题没有做，确定交卷吗？")});
+    QCOMPARE(page->stage(), CDrillPage::Stage::Marked);
+    QCOMPARE(page->marked().score, 85);
+
+    HistoryCommands& history = *frame.history();
+    HistoryStore* store = history.recorder().Store(false);
+    QVERIFY(store != nullptr);
+    const std::vector<PaperRow> rows = store->PaperRows(history.pupil());
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].kind, kDrillKind);
+    QCOMPARE(rows[0].firstScore, 85);
+    QCOMPARE(store->BookCount(history.pupil()), 0);
+    for (const SkillMastery& skill : store->Mastery(history.pupil()))
+        QCOMPARE(skill.answered, 0);
+
+    CHistoryWindow* window = history.ShowRecords();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->table()->model()->index(0, 1).data().toString(), QStringLiteral("口算练习"));
+    QCOMPARE(window->table()->model()->index(0, 2).data().toString(), QStringLiteral("85"));
+    QStringList lines;
+    for (QAbstractSeries* series : window->scoreChart()->series())
+        lines << series->name();
+    QCOMPARE(lines, QStringList{QStringLiteral("口算练习")});
+    auto* opened = qobject_cast<CDrillPage*>(window->OpenPaper(0));
+    QVERIFY(opened != nullptr);
+    QCOMPARE(opened->stage(), CDrillPage::Stage::Marked);
+    DrillHandIn kept = page->marked();
+    kept.pupil = history.pupil();
+    QCOMPARE(opened->marked(), kept);
+    QCOMPARE(opened->resultList()->count(), count);
+    for (const int empty : {6, count - 2, count - 1})
+        QCOMPARE(opened->resultList()->item(empty)->foreground().color(), QColor(kMarkColour));
+    QCOMPARE(opened->againButton(), nullptr); // a kept hand-in is only looked at
+    opened->close();
+    window->close();
+    page->close();
 }
 
 QTEST_MAIN(TestDrill)

@@ -87,6 +87,9 @@ private Q_SLOTS:
     void noHandInIsLostOrMisfiled_data();
     void noHandInIsLostOrMisfiled();
     void aReadOnlyFolderStillShowsTheHistory();
+    void keepsADrillApartFromThePapers();
+    void aDrillWaitsInLineAndComesBackWhole();
+    void migratesTheOutboxLayout();
 
 private:
     QTemporaryDir m_dir;
@@ -630,6 +633,136 @@ void TestHistory::aReadOnlyFolderStillShowsTheHistory()
         QVERIFY(!recorder.Record(MadeHandIn(SeededPaper(ExamType::Area, 2), {}, Day(2))));
         QCOMPARE(recorder.pendingCount(), 1u);
     }
+}
+
+// A drill is a row of the pupil's table with its score, shown again as it was handed in;
+// it never reaches the mistake book, the skills or the outbox, and goes whole with its row.
+void TestHistory::keepsADrillApartFromThePapers()
+{
+    const QString path = fresh(QStringLiteral("drill.sqlite"));
+    const QString ming = QStringLiteral("小明");
+    HistoryStore store;
+    QVERIFY(store.Open(path));
+    store.SetOutboxEnabled(true);
+    qint64 paperId = 0, drillId = 0, blankId = 0;
+    QVERIFY(store.Record(MadeHandIn(SeededPaper(ExamType::Area, 2), {3}, Day(1)), &paperId));
+    const DrillHandIn drill = MadeDrillHandIn(20, {2, 19}, {5}, Day(2));
+    QCOMPARE(drill.score, 85);
+    QVERIFY(store.RecordDrill(drill, &drillId));
+    std::set<int> all;
+    for (int i = 0; i < 20; ++i)
+        all.insert(i);
+    QVERIFY(store.RecordDrill(MadeDrillHandIn(20, {}, all, Day(3)), &blankId));
+
+    const std::vector<PaperRow> rows = store.PaperRows(ming);
+    QCOMPARE(rows.size(), 3u);
+    QCOMPARE(rows[1].kind, kDrillKind);
+    QCOMPARE(rows[1].firstScore, 85);
+    QCOMPARE(rows[1].secondsUsed, 75);
+    QVERIFY(!rows[1].blank);
+    QVERIFY(rows[2].blank); // handed in untouched: no score on the chart
+    QCOMPARE(PaperKindName(kDrillKind), QStringLiteral("口算练习"));
+    const std::vector<ScorePoint> points = store.ScorePoints(ming);
+    QCOMPARE(points.size(), 2u);
+    QCOMPARE(points[1].kind, kDrillKind);
+
+    QCOMPARE(store.LoadDrill(drillId), std::optional(drill));
+    QVERIFY(!store.LoadPaper(drillId));
+    QVERIFY(!store.LoadDrill(paperId));
+    // The paper's one miss is the book; the skills are the paper's alone.
+    QCOMPARE(store.BookCount(ming), 1);
+    int answered = 0;
+    for (const SkillAnswer& answer : store.SkillAnswers(ming)) {
+        QCOMPARE(SkillList()[std::size_t(answer.skill)].forms.front().first, ExamType::Area);
+        ++answered;
+    }
+    QCOMPARE(answered, kQuestionsPerPaper);
+    int summed = 0;
+    for (const SkillMastery& skill : store.Mastery(ming))
+        summed += skill.answered;
+    QCOMPARE(summed, kQuestionsPerPaper);
+    QCOMPARE(store.OutboxCount(), 1); // the school's server takes conversions only
+
+    QVERIFY(store.DeletePaper(drillId));
+    QVERIFY(!store.LoadDrill(drillId));
+    OtherConnection other(path);
+    QSqlQuery q(QSqlDatabase::database(other.name));
+    QVERIFY(
+        q.exec(QStringLiteral("SELECT (SELECT count(*) FROM drill_questions WHERE paper_id = %1)"
+                              " + (SELECT count(*) FROM drills WHERE paper_id = %1)")
+                   .arg(drillId)) &&
+        q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(store.PaperRows(ming).size(), 2u);
+}
+
+// A drill handed in while the history is locked waits with the papers, in the spare file
+// at the close, and the next start writes it whole, in its place in line.
+void TestHistory::aDrillWaitsInLineAndComesBackWhole()
+{
+    const QString path = fresh(QStringLiteral("drill-waits.sqlite"));
+    HistoryStore::Options options;
+    options.busyTimeoutMs = 20;
+    {
+        HistoryStore store; // the file exists before the lock is taken
+        QVERIFY(store.Open(path));
+    }
+    RecordedBoxes boxes;
+    const DrillHandIn drill = MadeDrillHandIn(50, {7}, {}, Day(2));
+    {
+        OtherConnection other(path);
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        HistoryRecorder recorder(path, options);
+        QVERIFY(!recorder.Record(MadeHandIn(SeededPaper(ExamType::Length, 1), {}, Day(1))));
+        QVERIFY(!recorder.RecordDrill(drill));
+        QCOMPARE(recorder.pendingCount(), 2u);
+        recorder.Close(true, 0);
+        QVERIFY(QFile::exists(HistoryRecorder::SparePath(path)));
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    }
+    HistoryRecorder next(path, options);
+    HistoryStore* store = next.Store(false);
+    QVERIFY(store != nullptr);
+    QCOMPARE(next.pendingCount(), 0u);
+    const std::vector<PaperRow> rows = store->PaperRows(QStringLiteral("小明"));
+    QCOMPARE(rows.size(), 2u);
+    QCOMPARE(rows[0].kind, int(ExamType::Length));
+    QCOMPARE(rows[1].kind, kDrillKind);
+    QCOMPARE(rows[1].firstScore, 98);
+    QCOMPARE(store->LoadDrill(rows[1].paperId), std::optional(drill));
+}
+
+// A file of the outbox's layout takes the drill's tables and keeps what it had.
+void TestHistory::migratesTheOutboxLayout()
+{
+    const QString path = fresh(QStringLiteral("v8.sqlite"));
+    {
+        OtherConnection old(path);
+        for (int step = 1; step <= 8; ++step)
+            for (const QString& statement : HistoryMigrationStep(step))
+                QVERIFY2(old.exec(statement), qPrintable(statement));
+        for (const QString& statement :
+             {QStringLiteral("INSERT INTO papers(id, pupil, kind, uid) VALUES(4, '小明', 1, 'p4')"),
+              QStringLiteral("INSERT INTO handins VALUES(9, 4, 1, 1700000000000, 70, 60, 0, 0, 0)"),
+              QStringLiteral("INSERT INTO outbox VALUES('h9', 9, 'p4', 1700000000000)"),
+              QStringLiteral("PRAGMA user_version = 8")})
+            QVERIFY2(old.exec(statement), qPrintable(statement));
+    }
+    HistoryStore store;
+    QVERIFY(store.Open(path));
+    std::vector<PaperRow> rows = store.PaperRows(QStringLiteral("小明"));
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0].firstScore, 70);
+    QCOMPARE(store.OutboxCount(), 1);
+    qint64 id = 0;
+    const DrillHandIn drill = MadeDrillHandIn(20, {}, {}, Day(4));
+    QVERIFY(store.RecordDrill(drill, &id));
+    QVERIFY(id > 4);
+    QCOMPARE(store.LoadDrill(id), std::optional(drill));
+    OtherConnection other(path);
+    QSqlQuery q(QSqlDatabase::database(other.name));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), kHistorySchemaVersion);
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -249,12 +249,15 @@ void TestHistoryWindow::everyKindHasItsOwnColour()
         QVERIFY(line != nullptr);
         names << line->name();
         colours << line->pen().color().rgb();
+        // The drill's scores are of another sort: its line reads apart without its colour.
+        QCOMPARE(line->pen().style() == Qt::SolidLine, line->name() != QStringLiteral("口算练习"));
     }
-    QCOMPARE(names.size(), kExamTypeCount + 3);
+    QCOMPARE(names.size(), kKindsNamed);
     QVERIFY(names.contains(QStringLiteral("错题练习")));
     QVERIFY(names.contains(QStringLiteral("智能练习")));
     QVERIFY(names.contains(QStringLiteral("自选练习")));
-    QCOMPARE(colours.size(), kExamTypeCount + 3);
+    QVERIFY(names.contains(QStringLiteral("口算练习")));
+    QCOMPARE(colours.size(), kKindsNamed);
 }
 
 void TestHistoryWindow::windowShowsTheRecords()

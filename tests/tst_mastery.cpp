@@ -430,6 +430,7 @@ private Q_SLOTS:
                  {QStringLiteral("DROP TABLE skill_summary"),
                   QStringLiteral("DROP TABLE skill_recent"),
                   QStringLiteral("DROP TABLE chosen_practice"), QStringLiteral("DROP TABLE outbox"),
+                  QStringLiteral("DROP TABLE drills"), QStringLiteral("DROP TABLE drill_questions"),
                   QStringLiteral("ALTER TABLE papers DROP COLUMN uid"),
                   QStringLiteral("PRAGMA user_version = 5")})
                 QVERIFY2(q.exec(statement), qPrintable(statement));

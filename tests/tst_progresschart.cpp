@@ -53,19 +53,22 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", m_data->filePath(QStringLiteral("data")).toUtf8());
     }
 
-    // Eight kinds, eight colours; the seven of before keep theirs.
+    // Nine kinds, nine colours; the eight of before keep theirs, and only the drill's line,
+    // whose scores are of another sort, is dashed.
     void everyKindItsOwnColour()
     {
-        const std::vector<QRgb> before{qRgb(0, 114, 178),   qRgb(213, 94, 0),  qRgb(0, 158, 115),
-                                       qRgb(204, 121, 167), qRgb(230, 159, 0), qRgb(0, 0, 0),
-                                       qRgb(86, 180, 233)};
+        const std::vector<QRgb> before{qRgb(0, 114, 178),   qRgb(213, 94, 0),   qRgb(0, 158, 115),
+                                       qRgb(204, 121, 167), qRgb(230, 159, 0),  qRgb(0, 0, 0),
+                                       qRgb(86, 180, 233),  qRgb(136, 136, 136)};
         QSet<QRgb> colours;
-        for (int kind = 0; kind < 8; ++kind) {
+        for (int kind = 0; kind < kKindsNamed; ++kind) {
             colours << KindColour(kind).rgb();
             if (kind < static_cast<int>(before.size()))
                 QCOMPARE(KindColour(kind).rgb(), before[std::size_t(kind)]);
+            QCOMPARE(KindPen(kind).color(), KindColour(kind));
+            QCOMPARE(KindPen(kind).style() == Qt::SolidLine, kind != kDrillKind);
         }
-        QCOMPARE(colours.size(), 8);
+        QCOMPARE(colours.size(), kKindsNamed);
         QVERIFY(!colours.contains(qRgb(255, 255, 255))); // never the chart's background
     }
 
@@ -276,7 +279,7 @@ private Q_SLOTS:
                 QVERIFY(label->isVisible());
             }
             QStringList kinds;
-            for (int kind = 0; kind < kExamTypeCount + 3; ++kind)
+            for (int kind = 0; kind < kKindsNamed; ++kind)
                 kinds << PaperKindName(kind);
             QCOMPARE(names, kinds);
         };

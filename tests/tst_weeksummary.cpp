@@ -76,6 +76,18 @@ private Q_SLOTS:
             << QStringLiteral("本周还没有做试卷，上周 2 份，平均 75 分");
         QTest::newRow("nothing for two weeks")
             << Scores{{0, At(3, 23, 59), 70}} << none << QStringLiteral("本周还没有做试卷");
+        // Mental arithmetic is told on its own, never in the papers' average or count.
+        QTest::newRow("drills beside the papers")
+            << Scores{{0, At(5), 80},
+                      {kDrillKind, At(6), 40},
+                      {0, At(12), 90},
+                      {kDrillKind, At(12), 95},
+                      {kDrillKind, At(13, 9), 90}}
+            << none
+            << QStringLiteral("本周 1 份，平均 90 分，比上周高 10 分；口算练习 2 次，平均 93 分");
+        QTest::newRow("drills only")
+            << Scores{{kDrillKind, At(11, 0, 0), 100}} << none
+            << QStringLiteral("本周还没有做试卷；口算练习 1 次，平均 100 分");
 
         // The skills 练习中 most recently got wrong, three at most, the latest first; a
         // mastered skill's old mistakes and a skill never got wrong are not named.

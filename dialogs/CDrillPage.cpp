@@ -130,8 +130,10 @@ QWidget* CDrillPage::BuildChoose(const QString& summary, int defaultMinutes)
     auto* close = Button(QStringLiteral("关闭"), page);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (QComboBox* box : {m_count, m_minutes})
+    for (QComboBox* box : {m_count, m_minutes}) {
         box->setMinimumWidth(160);
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     auto* hint = new QLabel(QStringLiteral("一题一题地做：写好答案按回车键，就到下一题；"
                                            "有余数的除法先写商，回车后再写余数。"
                                            "做完了按“交卷”，时间到了会自动交卷。"),
@@ -139,7 +141,9 @@ QWidget* CDrillPage::BuildChoose(const QString& summary, int defaultMinutes)
     hint->setWordWrap(true);
 
     auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    // The kinds' line takes the row's width, so its height follows its wrapped lines;
+    // the lists keep their own size.
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral("题型："), kinds);
     form->addRow(QStringLiteral("题数(&N)："), m_count);
     form->addRow(QStringLiteral("时间(&T)："), m_minutes);

@@ -268,6 +268,7 @@ private Q_SLOTS:
     void marksEachBox();
     void sessionScoresAndTimeUp_data();
     void sessionScoresAndTimeUp();
+    void choicesShowTheWholeKindsLine();
     void pageAsksOneByOneAndMarks_data();
     void pageAsksOneByOneAndMarks();
     void closingMidwayAsksFirst_data();
@@ -660,6 +661,26 @@ void TestDrill::sessionScoresAndTimeUp()
     session.SetTyped(0, QStringLiteral("999"));
     QCOMPARE(session.result(), handIn);
     QVERIFY(session.typed(0) != QStringLiteral("999"));
+}
+
+// Every kind ticked makes the longest line of kinds: it wraps, and every wrapped line is
+// on show, none cut off at the top or bottom.
+void TestDrill::choicesShowTheWholeKindsLine()
+{
+    ExamEnvironment env;
+    DrillKindSet all;
+    all.fill(true);
+    const QString summary = DrillCommands::Summary(1000, all);
+    CDrillPage page(1000, all, summary, 0, 1);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QLabel* kinds = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->text() == summary)
+            kinds = label;
+    QVERIFY(kinds != nullptr);
+    QVERIFY(kinds->height() > 2 * kinds->fontMetrics().height()); // wrapped
+    QVERIFY(kinds->height() >= kinds->heightForWidth(kinds->width()));
 }
 
 void TestDrill::pageAsksOneByOneAndMarks_data()

@@ -333,9 +333,10 @@ void CVemoraView::OnTimer(int id)
         ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    // Only the digits change: drawn again over the paper kept beneath them.
-    m_kept.InvalidateOverlay();
-    update(kCountdownRect);
+    // Only the digits that change are drawn again, over the paper kept beneath them.
+    const QRegion changed = m_kept.OverlayChange(CountdownPieces());
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void CVemoraView::timerEvent(QTimerEvent* e)
@@ -439,6 +440,10 @@ void CVemoraView::OnPaint(const QRegion& exposed)
     // The menu screen covers the view: nothing of the paper is drawn.
     if (m_menuScreen.isVisible())
         return;
+    const KeptImage::Overlay overlay{[this] { return CountdownPieces(); },
+                                     [this](QPainter& painter, const OverlayPieces& pieces) {
+                                         m_renderer.DrawCountdownPieces(painter, pieces);
+                                     }};
     m_kept.Paint(
         *this, exposed,
         [this](QPainter& painter, const QRect& rc) {
@@ -446,10 +451,14 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             show.countdownDigits = false; // the overlay
             m_renderer.Render(painter, rc, show);
         },
-        [this](QPainter& painter) {
-            if (m_settings.isTimer != 0)
-                m_renderer.RenderCountdownDigits(painter, m_session.secondsLeft());
-        });
+        &overlay);
+}
+
+OverlayPieces CVemoraView::CountdownPieces() const
+{
+    if (m_settings.isTimer == 0 || m_kept.image().isNull())
+        return {};
+    return m_renderer.CountdownPieces(m_kept.image(), m_session.secondsLeft());
 }
 
 void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const

@@ -139,6 +139,8 @@ private:
     void LayOutPaper();
     void OnPaint(const QRegion& exposed);
     PaperRenderer::Show CurrentShow() const;
+    // The countdown's glyphs over the kept paper; none without the time limit.
+    OverlayPieces CountdownPieces() const;
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();

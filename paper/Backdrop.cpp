@@ -6,6 +6,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 QRect PictureTarget(const QRect& rc)
 {
     QRect target = rc;
@@ -56,24 +58,71 @@ void KeptImage::SetOverlay(const QRect& area)
 {
     m_overlay = area;
     m_beneath = QImage();
+    m_overlayDrawn = false;
     InvalidateAll();
 }
 
+namespace {
+bool Holds(const OverlayPieces& pieces, const OverlayPiece& piece)
+{
+    return std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
+}
+
+// The boxes of the pieces that differ between two drawings, grown by the whole box of
+// every piece of the new one that touches them, until none touches them in part.
+QRegion ChangedArea(const OverlayPieces& drawn, const OverlayPieces& now)
+{
+    QRegion area;
+    for (const OverlayPiece& piece : drawn) {
+        if (!Holds(now, piece))
+            area += piece.box;
+    }
+    QVarLengthArray<bool, 16> inside(now.size());
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        inside[i] = !Holds(drawn, now[i]);
+        if (inside[i])
+            area += now[i].box;
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            if (!inside[i] && area.intersects(now[i].box)) {
+                area += now[i].box;
+                inside[i] = grown = true;
+            }
+        }
+    }
+    return area;
+}
+} // namespace
+
+QRegion KeptImage::OverlayChange(const OverlayPieces& now) const
+{
+    const QRect area = OverlayArea();
+    if (!m_overlayDrawn || m_beneath.size() != area.size())
+        return area;
+    return ChangedArea(m_drawn, now).intersected(area);
+}
+
 void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
-                      const OverlayDrawer& drawOverlay)
+                      const Overlay* overlay)
 {
     Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
-    const QRect overlay = drawOverlay ? m_overlay.intersected(m_image.rect()) : QRect();
-    // A render that touches the overlay renders all beneath it, so that is kept whole.
-    const bool beneathStale =
-        !overlay.isEmpty() &&
-        (m_stale.intersects(overlay) || (m_overlayStale && m_beneath.size() != overlay.size()));
-    if (beneathStale)
-        m_stale += overlay;
-    const bool overlayDue = !overlay.isEmpty() && (beneathStale || m_overlayStale);
-    if (!m_stale.isEmpty() || overlayDue) {
+    const QRect area = overlay != nullptr ? OverlayArea() : QRect();
+    OverlayPieces now;
+    QRegion redrawn; // of the overlay
+    if (!area.isEmpty()) {
+        now = overlay->pieces();
+        // A render that touches the overlay renders all beneath it, so that is kept whole.
+        if (m_stale.intersects(area) || m_beneath.size() != area.size())
+            m_stale += area;
+        else
+            redrawn = OverlayChange(now);
+    }
+    const bool beneathRendered = !area.isEmpty() && m_stale.intersects(area);
+    if (!m_stale.isEmpty() || !redrawn.isEmpty()) {
         QPainter painter(&m_image);
         if (!m_stale.isEmpty()) {
             const QRect whole = m_image.rect();
@@ -84,18 +133,27 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
             painter.restore();
             m_stale = QRegion();
         }
-        if (overlayDue) {
-            if (beneathStale)
-                m_beneath = m_image.copy(overlay);
-            else
-                painter.drawImage(overlay.topLeft(), m_beneath);
-            drawOverlay(painter);
+        if (beneathRendered) {
+            m_beneath = m_image.copy(area);
+            overlay->draw(painter, now);
+        } else if (!redrawn.isEmpty()) {
+            for (const QRect& r : redrawn)
+                painter.drawImage(r.topLeft(), m_beneath, r.translated(-area.topLeft()));
+            OverlayPieces touched;
+            for (const OverlayPiece& piece : now) {
+                if (redrawn.intersects(piece.box))
+                    touched.append(piece);
+            }
+            overlay->draw(painter, touched);
+        }
+        if (!area.isEmpty()) {
+            m_drawn = now;
+            m_overlayDrawn = true;
         }
     }
-    m_overlayStale = false;
-    const QRect area = exposed.boundingRect().intersected(m_image.rect());
+    const QRect exposedArea = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
-    QPainter(&target).drawImage(area.topLeft(), m_image, area);
+    QPainter(&target).drawImage(exposedArea.topLeft(), m_image, exposedArea);
 }
 
 QString BackgroundPicturePath(int index)

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "paper/Backdrop.h"
 #include "paper/PaperLayout.h"
 #include "questions/Paper.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRawFont>
 #include <QRect>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CPicture;
 class QPainter;
+class QPaintDevice;
 
 // Draws a paper with no widget, into any paint device: the screen's kept image, a
 // printer, a PDF. It lays the paper's lines out once per paper and its marks once per
@@ -70,6 +74,10 @@ public:
     // The countdown's digits and units alone, as a render draws them. Their glyphs are
     // looked up once per font, so a tick shapes no text.
     void RenderCountdownDigits(QPainter& painter, int secondsLeft) const;
+    // The same as pieces of a kept image's overlay on that device (one glyph each, or,
+    // in a face that lacks one of them, one piece of text), and some of them drawn.
+    OverlayPieces CountdownPieces(const QPaintDevice& device, int secondsLeft) const;
+    void DrawCountdownPieces(QPainter& painter, const OverlayPieces& pieces) const;
 
     const QFont& boxFont() const { return m_boxFont; }
 
@@ -118,7 +126,18 @@ private:
         int ascent = 0;
         bool whole = false;
         bool inside = false;
+        // Where each glyph inks, by the fraction of a pixel it stands at.
+        struct MeasuredInk
+        {
+            quint32 glyph;
+            QPointF fraction;
+            QRect box;
+        };
+        mutable std::vector<MeasuredInk> inks;
     };
-    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPainter& painter) const;
+    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPaintDevice& device) const;
+    QRect InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) const;
     mutable CountdownGlyphs m_countdownGlyphs;
+    // The format of the image the countdown is drawn on, whose inks are measured alike.
+    mutable QImage::Format m_countdownFormat = QImage::Format_RGB32;
 };

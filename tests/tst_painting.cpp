@@ -557,22 +557,33 @@ void TestPainting::typingTicksAndHandInRepaintWithoutANewImage()
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data()
 {
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<int>("ticks"); // from 10分0秒: the digits narrow, then cross a minute
-    QTest::newRow("plain, 9分59秒") << false << 1;
-    QTest::newRow("plain, 8分59秒") << false << 61;
-    QTest::newRow("picture, 9分50秒") << true << 10;
-    QTest::newRow("picture, 8分59秒") << true << 61;
+    QTest::addColumn<bool>("glyphs"); // the program's system font, else one lacking "分秒"
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("plain, 10分0秒 to 9分59秒") << false << true << 10 << 1;
+    QTest::newRow("plain, 10分0秒 to 8分59秒") << false << true << 10 << 61;
+    QTest::newRow("picture, 10分0秒 to 9分50秒") << true << true << 10 << 10;
+    QTest::newRow("picture, 2分0秒 to 0分0秒") << true << true << 2 << 120;
+    QTest::newRow("as text, 2分0秒 to 0分50秒") << true << false << 2 << 70;
 }
 
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
 {
+    // Each tick draws again only the glyphs that change, and those they touch; after
+    // every tick the countdown is what a render of all of it draws, across the digits'
+    // narrowing (10分0秒, 9分59秒), every change of minute and 0分10秒 to 0分9秒.
     QFETCH(bool, picture);
+    QFETCH(bool, glyphs);
+    QFETCH(int, minutes);
     QFETCH(int, ticks);
+    const QFont systemFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&systemFont] { QApplication::setFont(systemFont); });
+    QApplication::setFont(glyphs ? ChromeFont() : QFont(QStringLiteral("DejaVu Sans"), 10));
     ExamEnvironment env;
     if (picture)
         WriteBackgrounds(env);
     env.settings.isTimer = 1;
-    env.settings.timerMinutes = 10;
+    env.settings.timerMinutes = minutes;
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
@@ -580,15 +591,37 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
     view.setFocus(); // no caret blinks in a box
     QVERIFY(Settled(view));
 
+    const QRect countdown = CVemoraView::kCountdownRect;
     PaintRecorder recorder;
     view.installEventFilter(&recorder);
+    QRegion narrowest = countdown;
     for (int i = 0; i < ticks; ++i) {
+        recorder.painted = QRegion();
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
         QVERIFY(Settled(view));
+        // The last second hands the paper in, which paints it all.
+        if (view.session().countdownRunning())
+            QVERIFY2((recorder.painted - countdown).isEmpty(), qPrintable(QString::number(i)));
+        if (recorder.painted.rectCount() > 0 &&
+            recorder.painted.boundingRect().width() < narrowest.boundingRect().width())
+            narrowest = recorder.painted;
+        QImage fresh(view.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&fresh);
+            painter.setClipRect(countdown);
+            view.RenderPaper(painter, view.rect());
+        }
+        QVERIFY2(view.keptPaper().image().copy(countdown) == fresh.copy(countdown),
+                 qPrintable(QStringLiteral("%1 s left").arg(view.session().secondsLeft())));
     }
     view.removeEventFilter(&recorder);
-    QCOMPARE(recorder.painted, QRegion(CVemoraView::kCountdownRect));
-    QCOMPARE(view.session().secondsLeft(), 600 - ticks);
+    QCOMPARE(view.session().secondsLeft(), minutes * 60 - ticks);
+    // Most ticks change one digit: far less than the countdown is painted. As text,
+    // every tick paints it all.
+    if (!glyphs)
+        QCOMPARE(narrowest, QRegion(countdown));
+    else if (ticks > 1)
+        QVERIFY(narrowest.boundingRect().width() < countdown.width() / 3);
 
     // The whole widget, boxes and all, as a paint of everything anew draws it.
     const QImage ticked = view.grab().toImage();

@@ -48,7 +48,6 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     m_backButton =
         makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
                    &CVemoraView::BackToMenu, &CVemoraView::dropWanted);
-    m_kept.SetOverlay(kCountdownRect);
     resize(kFormSize);
 }
 
@@ -329,12 +328,13 @@ void CVemoraView::OnTimer(int id)
     if (id != IDT_COUNTDOWN)
         return;
     const bool correctionsWereShown = m_session.correctionsShown();
+    const OverlayPieces before = CountdownPieces();
     if (const std::optional<::HandIn> record = m_session.Tick()) {
         ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    // Only the digits that change are drawn again, over the paper kept beneath them.
-    const QRegion changed = m_kept.OverlayChange(CountdownPieces());
+    // Only the digits that change are painted again, over the paper kept beneath them.
+    const QRect changed = ChangedArea(before, CountdownPieces());
     if (!changed.isEmpty())
         update(changed);
 }
@@ -440,10 +440,6 @@ void CVemoraView::OnPaint(const QRegion& exposed)
     // The menu screen covers the view: nothing of the paper is drawn.
     if (m_menuScreen.isVisible())
         return;
-    const KeptImage::Overlay overlay{[this] { return CountdownPieces(); },
-                                     [this](QPainter& painter, const OverlayPieces& pieces) {
-                                         m_renderer.DrawCountdownPieces(painter, pieces);
-                                     }};
     m_kept.Paint(
         *this, exposed,
         [this](QPainter& painter, const QRect& rc) {
@@ -451,7 +447,22 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             show.countdownDigits = false; // the overlay
             m_renderer.Render(painter, rc, show);
         },
-        &overlay);
+        [this](QPainter& painter, const QRect& area) { DrawCountdown(painter, area); });
+}
+
+void CVemoraView::DrawCountdown(QPainter& painter, const QRect& area) const
+{
+    m_renderer.DrawCountdownPieces(painter, m_kept.image(), CountdownPieces(), area);
+}
+
+QImage CVemoraView::PaperOnShow() const
+{
+    QImage shown = m_kept.image();
+    if (!shown.isNull()) {
+        QPainter painter(&shown);
+        DrawCountdown(painter, shown.rect());
+    }
+    return shown;
 }
 
 OverlayPieces CVemoraView::CountdownPieces() const

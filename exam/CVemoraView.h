@@ -78,6 +78,9 @@ public:
 
     // The paper as last rendered, kept between paints.
     const KeptImage& keptPaper() const { return m_kept; }
+    // The paper as it is on show, without the child windows: the kept image with the
+    // countdown's digits over it.
+    QImage PaperOnShow() const;
     const PaperRenderer& renderer() const { return m_renderer; }
 
     // The box bound to a question's box (0 to 2), or none.
@@ -141,6 +144,7 @@ private:
     PaperRenderer::Show CurrentShow() const;
     // The countdown's glyphs over the kept paper; none without the time limit.
     OverlayPieces CountdownPieces() const;
+    void DrawCountdown(QPainter& painter, const QRect& area) const;
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();

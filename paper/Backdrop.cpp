@@ -54,106 +54,67 @@ void KeptImage::Resize(QSize size)
     InvalidateAll();
 }
 
-void KeptImage::SetOverlay(const QRect& area)
+QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after)
 {
-    m_overlay = area;
-    m_beneath = QImage();
-    m_overlayDrawn = false;
-    InvalidateAll();
-}
-
-namespace {
-bool Holds(const OverlayPieces& pieces, const OverlayPiece& piece)
-{
-    return std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
-}
-
-// The boxes of the pieces that differ between two drawings, grown by the whole box of
-// every piece of the new one that touches them, until none touches them in part.
-QRegion ChangedArea(const OverlayPieces& drawn, const OverlayPieces& now)
-{
-    QRegion area;
-    for (const OverlayPiece& piece : drawn) {
-        if (!Holds(now, piece))
-            area += piece.box;
+    const auto holds = [](const OverlayPieces& pieces, const OverlayPiece& piece) {
+        return std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
+    };
+    QRect area;
+    for (const OverlayPiece& piece : before) {
+        if (!holds(after, piece))
+            area |= piece.box;
     }
-    QVarLengthArray<bool, 16> inside(now.size());
-    for (qsizetype i = 0; i < now.size(); ++i) {
-        inside[i] = !Holds(drawn, now[i]);
+    QVarLengthArray<bool, 16> inside(after.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        inside[i] = !holds(before, after[i]);
         if (inside[i])
-            area += now[i].box;
+            area |= after[i].box;
     }
-    for (bool grown = true; grown;) {
+    for (bool grown = !area.isEmpty(); grown;) {
         grown = false;
-        for (qsizetype i = 0; i < now.size(); ++i) {
-            if (!inside[i] && area.intersects(now[i].box)) {
-                area += now[i].box;
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (!inside[i] && area.intersects(after[i].box)) {
+                area |= after[i].box;
                 inside[i] = grown = true;
             }
         }
     }
     return area;
 }
-} // namespace
-
-QRegion KeptImage::OverlayChange(const OverlayPieces& now) const
-{
-    const QRect area = OverlayArea();
-    if (!m_overlayDrawn || m_beneath.size() != area.size())
-        return area;
-    return ChangedArea(m_drawn, now).intersected(area);
-}
 
 void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
-                      const Overlay* overlay)
+                      const Overlay& overlay)
 {
     Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
-    const QRect area = overlay != nullptr ? OverlayArea() : QRect();
-    OverlayPieces now;
-    QRegion redrawn; // of the overlay
-    if (!area.isEmpty()) {
-        now = overlay->pieces();
-        // A render that touches the overlay renders all beneath it, so that is kept whole.
-        if (m_stale.intersects(area) || m_beneath.size() != area.size())
-            m_stale += area;
-        else
-            redrawn = OverlayChange(now);
-    }
-    const bool beneathRendered = !area.isEmpty() && m_stale.intersects(area);
-    if (!m_stale.isEmpty() || !redrawn.isEmpty()) {
+    if (!m_stale.isEmpty()) {
         QPainter painter(&m_image);
-        if (!m_stale.isEmpty()) {
-            const QRect whole = m_image.rect();
-            painter.save();
-            if (m_stale != QRegion(whole))
-                painter.setClipRegion(m_stale);
-            render(painter, whole);
-            painter.restore();
-            m_stale = QRegion();
-        }
-        if (beneathRendered) {
-            m_beneath = m_image.copy(area);
-            overlay->draw(painter, now);
-        } else if (!redrawn.isEmpty()) {
-            for (const QRect& r : redrawn)
-                painter.drawImage(r.topLeft(), m_beneath, r.translated(-area.topLeft()));
-            OverlayPieces touched;
-            for (const OverlayPiece& piece : now) {
-                if (redrawn.intersects(piece.box))
-                    touched.append(piece);
-            }
-            overlay->draw(painter, touched);
-        }
-        if (!area.isEmpty()) {
-            m_drawn = now;
-            m_overlayDrawn = true;
-        }
+        const QRect whole = m_image.rect();
+        if (m_stale != QRegion(whole))
+            painter.setClipRegion(m_stale);
+        render(painter, whole);
+        m_stale = QRegion();
     }
-    const QRect exposedArea = exposed.boundingRect().intersected(m_image.rect());
+    const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
-    QPainter(&target).drawImage(exposedArea.topLeft(), m_image, exposedArea);
+    QPainter painter(&target);
+    if (!overlay || painter.deviceTransform().type() <= QTransform::TxTranslate) {
+        painter.drawImage(area.topLeft(), m_image, area);
+        if (overlay)
+            overlay(painter, area);
+        return;
+    }
+    // Scaled (a zoomed view): the overlay is drawn over a copy at the image's size
+    // first, so that it is scaled with the rest. The image is sampled only inside the
+    // area, so a copy of the area alone scales alike.
+    QImage composed = m_image.copy(area);
+    {
+        QPainter over(&composed);
+        over.translate(-area.topLeft());
+        overlay(over, area);
+    }
+    painter.drawImage(area.topLeft(), composed);
 }
 
 QString BackgroundPicturePath(int index)

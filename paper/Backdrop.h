@@ -46,53 +46,41 @@ struct OverlayPiece
 };
 using OverlayPieces = QVarLengthArray<OverlayPiece, 16>;
 
+// What a change of an overlay's pieces draws again: the boxes of those that differ,
+// grown to hold whole every piece of the new ones they touch (repeated until none
+// touches them in part), so that the pieces drawn there are never clipped.
+QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after);
+
 // The image of a widget's client area, kept between paints. A change re-renders
 // only its own area into the image; every paint event copies just its rectangle to
 // the screen, so the caret's blink or a hover costs a copy, not a render. The image
 // is allocated only when the size changes.
 //
-// An overlay is a small area drawn over the rest that changes on its own (the
-// countdown's digits), in pieces: renders leave it out, and the image keeps what lies
-// beneath it. When the pieces change, only the area of those that changed is copied
-// back from beneath, grown until it holds whole every piece it touches, and those
-// pieces are drawn again over it: a tick that changes one digit redraws one digit.
+// An overlay is what changes on its own over the rest (the countdown's digits): the
+// image holds the paper beneath it, and each paint draws it over the copy, so a tick
+// that changes one digit paints the area of that digit and nothing else.
 class KeptImage
 {
 public:
     using Renderer = std::function<void(QPainter&, const QRect&)>;
-    struct Overlay
-    {
-        std::function<OverlayPieces()> pieces;                     // what it shows now
-        std::function<void(QPainter&, const OverlayPieces&)> draw; // some of them, in order
-    };
+    // Draws, in the image's coordinates, what of the overlay touches the area.
+    using Overlay = std::function<void(QPainter&, const QRect&)>;
 
     // Reallocates for a new size; everything is rendered again at the next paint.
     void Resize(QSize size);
     void InvalidateAll() { m_stale = QRegion(m_image.rect()); }
     void Invalidate(const QRect& area) { m_stale += area.intersected(m_image.rect()); }
 
-    // Where the overlay is drawn; every piece's box lies inside it. Empty: none.
-    void SetOverlay(const QRect& area);
-    // The area the next paint redraws for the overlay to show these pieces: what to
-    // update() after a change of them.
-    QRegion OverlayChange(const OverlayPieces& now) const;
-
     // Re-renders what is stale (render gets the whole client rectangle and a painter
-    // clipped to the stale area) and the overlay's pieces over it where either changed,
-    // then copies the exposed area onto the target (a widget).
+    // clipped to the stale area), then copies the exposed area onto the target (a
+    // widget) with the overlay over it.
     void Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
-               const Overlay* overlay = nullptr);
+               const Overlay& overlay = {});
 
     const QImage& image() const { return m_image; }
     bool isStale() const { return !m_stale.isEmpty(); }
 
 private:
-    QRect OverlayArea() const { return m_overlay.intersected(m_image.rect()); }
-
     QImage m_image;
     QRegion m_stale;
-    QRect m_overlay;
-    QImage m_beneath;      // the image under the overlay, as the last render left it
-    OverlayPieces m_drawn; // the pieces over it in the image
-    bool m_overlayDrawn = false;
 };

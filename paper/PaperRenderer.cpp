@@ -304,25 +304,25 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) 
     const int margin = g.ascent + 4;
     const QRect extent =
         g.raw.boundingRect(glyph).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    // Any coverage at all darkens white.
     QImage scratch(extent.size(), m_countdownFormat);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setPen(QColor(kCountdownColour));
+        QGlyphRun run;
+        run.setRawFont(g.raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({fraction - QPointF(extent.topLeft())});
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    const QRgb white = scratch.pixel(0, 0);
     QRect box;
-    for (const QRgb ground : {qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
-        scratch.fill(ground);
-        {
-            QPainter painter(&scratch);
-            painter.setPen(QColor(kCountdownColour));
-            QGlyphRun run;
-            run.setRawFont(g.raw);
-            run.setGlyphIndexes({glyph});
-            run.setPositions({fraction - QPointF(extent.topLeft())});
-            painter.drawGlyphRun(QPointF(), run);
-        }
-        for (int y = 0; y < scratch.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            for (int x = 0; x < scratch.width(); ++x) {
-                if ((line[x] & 0xffffff) != (ground & 0xffffff))
-                    box |= QRect(x, y, 1, 1);
-            }
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (line[x] != white)
+                box |= QRect(x, y, 1, 1);
         }
     }
     box.translate(extent.topLeft());
@@ -333,6 +333,20 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) 
 OverlayPieces PaperRenderer::CountdownPieces(const QPaintDevice& device, int secondsLeft) const
 {
     const CountdownGlyphs& g = GlyphsFor(CountdownFont(), device);
+    // A tick asks for the seconds before and after it, and its paint for these again.
+    for (const LaidOutCountdown& laidOut : g.laidOut) {
+        if (laidOut.secondsLeft == secondsLeft)
+            return laidOut.pieces;
+    }
+    OverlayPieces pieces = LayOutCountdown(g, device, secondsLeft);
+    g.laidOut[g.nextLaidOut] = {secondsLeft, pieces};
+    g.nextLaidOut = (g.nextLaidOut + 1) % g.laidOut.size();
+    return pieces;
+}
+
+OverlayPieces PaperRenderer::LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
+                                             int secondsLeft) const
+{
     if (!g.whole || !g.inside) {
         // Drawn as clipped text, all at once: one piece that changes with every second.
         OverlayPiece text;
@@ -370,13 +384,14 @@ OverlayPieces PaperRenderer::CountdownPieces(const QPaintDevice& device, int sec
     return pieces;
 }
 
-void PaperRenderer::DrawCountdownPieces(QPainter& painter, const OverlayPieces& pieces) const
+void PaperRenderer::DrawCountdownPieces(QPainter& painter, const QPaintDevice& device,
+                                        const OverlayPieces& pieces, const QRect& area) const
 {
-    if (pieces.isEmpty())
+    if (pieces.isEmpty() || !area.intersects(kCountdownRect))
         return;
     const QFont font = CountdownFont();
     painter.setPen(QColor(kCountdownColour));
-    const CountdownGlyphs& g = GlyphsFor(font, *painter.device());
+    const CountdownGlyphs& g = GlyphsFor(font, device);
     if (!g.whole || !g.inside) {
         painter.setFont(font);
         painter.save();
@@ -386,12 +401,18 @@ void PaperRenderer::DrawCountdownPieces(QPainter& painter, const OverlayPieces& 
         painter.restore();
         return;
     }
-    QList<quint32> glyphs(pieces.size());
-    QList<QPointF> positions(pieces.size());
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        glyphs[i] = pieces[i].glyph;
-        positions[i] = pieces[i].at;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(pieces.size());
+    positions.reserve(pieces.size());
+    for (const OverlayPiece& piece : pieces) {
+        if (piece.box.intersects(area)) {
+            glyphs.append(piece.glyph);
+            positions.append(piece.at);
+        }
     }
+    if (glyphs.isEmpty())
+        return;
     QGlyphRun run;
     run.setRawFont(g.raw);
     run.setGlyphIndexes(glyphs);
@@ -401,7 +422,8 @@ void PaperRenderer::DrawCountdownPieces(QPainter& painter, const OverlayPieces& 
 
 void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) const
 {
-    DrawCountdownPieces(painter, CountdownPieces(*painter.device(), secondsLeft));
+    const QPaintDevice& device = *painter.device();
+    DrawCountdownPieces(painter, device, CountdownPieces(device, secondsLeft), kCountdownRect);
 }
 
 void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,

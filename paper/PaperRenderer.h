@@ -74,10 +74,12 @@ public:
     // The countdown's digits and units alone, as a render draws them. Their glyphs are
     // looked up once per font, so a tick shapes no text.
     void RenderCountdownDigits(QPainter& painter, int secondsLeft) const;
-    // The same as pieces of a kept image's overlay on that device (one glyph each, or,
-    // in a face that lacks one of them, one piece of text), and some of them drawn.
+    // The same as pieces of a kept image's overlay, laid out for that device (one glyph
+    // each, or, in a face that lacks one of them, one piece of text); and those of them
+    // that touch the area drawn, as laid out for that device, with any painter.
     OverlayPieces CountdownPieces(const QPaintDevice& device, int secondsLeft) const;
-    void DrawCountdownPieces(QPainter& painter, const OverlayPieces& pieces) const;
+    void DrawCountdownPieces(QPainter& painter, const QPaintDevice& device,
+                             const OverlayPieces& pieces, const QRect& area) const;
 
     const QFont& boxFont() const { return m_boxFont; }
 
@@ -115,6 +117,11 @@ private:
     // is laid out); none when its face lacks one of them, whose text is then drawn as
     // text. A countdown whose ink stays inside its rectangle is drawn unclipped: a
     // glyph on a clip's edge costs Qt a span list of the whole device's height.
+    struct LaidOutCountdown
+    {
+        int secondsLeft = -1;
+        OverlayPieces pieces;
+    };
     struct CountdownGlyphs
     {
         static constexpr std::size_t kCount = 12;
@@ -134,9 +141,14 @@ private:
             QRect box;
         };
         mutable std::vector<MeasuredInk> inks;
+        // The last countdowns laid out.
+        mutable std::array<LaidOutCountdown, 3> laidOut{};
+        mutable std::size_t nextLaidOut = 0;
     };
     const CountdownGlyphs& GlyphsFor(const QFont& font, const QPaintDevice& device) const;
     QRect InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) const;
+    OverlayPieces LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
+                                  int secondsLeft) const;
     mutable CountdownGlyphs m_countdownGlyphs;
     // The format of the image the countdown is drawn on, whose inks are measured alike.
     mutable QImage::Format m_countdownFormat = QImage::Format_RGB32;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
 
 namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
@@ -417,11 +418,11 @@ void WriteBackgrounds(const ExamEnvironment& env)
         QVERIFY(picture.save(env.backgroundPath(QString::number(i)), "JPG"));
 }
 
-// The paper on screen is the kept image; after any change it must be what a whole
-// render of the same state draws.
+// The paper on screen is the kept image with the countdown over it; after any change
+// it must be what a whole render of the same state draws.
 bool KeptMatchesFresh(const CVemoraView& view)
 {
-    return view.keptPaper().image() == RenderedPaper(view);
+    return view.PaperOnShow() == RenderedPaper(view);
 }
 } // namespace
 
@@ -487,7 +488,7 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
     // A paint of any small area is a copy of the same pixels.
     const QRect corner(90, 5, 130, 45);
     QCOMPARE(view.grab(corner).toImage().convertToFormat(QImage::Format_RGB32),
-             view.keptPaper().image().copy(corner));
+             view.PaperOnShow().copy(corner));
 }
 
 void TestPainting::clippedRenderDrawsTheSamePixels_data()
@@ -605,13 +606,19 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
         if (recorder.painted.rectCount() > 0 &&
             recorder.painted.boundingRect().width() < narrowest.boundingRect().width())
             narrowest = recorder.painted;
+        // What the paints left on the screen, against a render of it all.
+        const QImage onScreen = view.screen()
+                                    ->grabWindow(view.winId(), countdown.x(), countdown.y(),
+                                                 countdown.width(), countdown.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
         QImage fresh(view.size(), QImage::Format_RGB32);
         {
             QPainter painter(&fresh);
             painter.setClipRect(countdown);
             view.RenderPaper(painter, view.rect());
         }
-        QVERIFY2(view.keptPaper().image().copy(countdown) == fresh.copy(countdown),
+        QVERIFY2(onScreen == fresh.copy(countdown),
                  qPrintable(QStringLiteral("%1 s left").arg(view.session().secondsLeft())));
     }
     view.removeEventFilter(&recorder);

@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
+#include <utility>
+
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_random(ProgramRandom())
 {
@@ -220,6 +222,7 @@ void CVemoraView::FinishDeal()
         m_countdown.start(1000, this);
     LayOutPaper();
     RepaintPaper();
+    m_fontsUnreleased = true;
 }
 
 void CVemoraView::NameBoxes()
@@ -448,6 +451,13 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             m_renderer.Render(painter, rc, show);
         },
         [this](QPainter& painter, const QRect& area) { DrawCountdown(painter, area); });
+    // While the paper is answered (minutes, and nothing but the countdown changes) the
+    // kept image holds all of the backdrop that is seen: its decoded pixels go, and a
+    // render that needs them (a new size, the hand-in) decodes them again.
+    if (m_session.answering() && !m_kept.isStale())
+        m_picture.Release();
+    if (std::exchange(m_fontsUnreleased, false))
+        ReleaseFontFilePages();
 }
 
 void CVemoraView::DrawCountdown(QPainter& painter, const QRect& area) const

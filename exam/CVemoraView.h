@@ -172,4 +172,7 @@ private:
     QBasicTimer m_countdown;
     bool m_seeded = false;
     int m_explained = -1; // the wrong question the corrections' card explains
+    // A paper was dealt and not painted yet: once it is, its glyphs are all cached and
+    // the font files' pages can go.
+    bool m_fontsUnreleased = false;
 };

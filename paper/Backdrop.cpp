@@ -34,9 +34,7 @@ void PaintPlainBackground(QPainter& painter, const QRect& rc)
 
 void PaintBackground(QPainter& painter, const CPicture* picture, const QRect& rc)
 {
-    if (picture != nullptr && picture->HasPicture())
-        picture->Draw(&painter, PictureTarget(rc));
-    else
+    if (picture == nullptr || !picture->Shows() || !picture->Draw(&painter, PictureTarget(rc)))
         PaintPlainBackground(painter, rc);
 }
 

@@ -25,7 +25,7 @@ QRect PictureTarget(const QRect& rc);
 // Light green inside a one-pixel black frame: the background with no picture.
 void PaintPlainBackground(QPainter& painter, const QRect& rc);
 
-// The picture stretched over its target when one is held, else the plain background.
+// The picture stretched over its target when it shows one, else the plain background.
 void PaintBackground(QPainter& painter, const CPicture* picture, const QRect& rc);
 
 // The area a render must draw: the painter's clip when it has one, else rc. Parts

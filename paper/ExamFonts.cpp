@@ -1,7 +1,13 @@
 #include "paper/ExamFonts.h"
 
-#include <fontconfig/fontconfig.h>
+#include <QFile>
 
+#include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+
+#include <cstdio>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -94,4 +100,25 @@ QFont WholeFace(QFont font)
 {
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
     return font;
+}
+
+void ReleaseFontFilePages()
+{
+    // FreeType maps each font file read-only and private: its pages are the file's, so
+    // dropping them loses nothing.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    static const std::array<QByteArray, 4> kinds{".ttf", ".ttc", ".otf", ".otc"};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QByteArray path = line.mid(line.indexOf('/')).trimmed();
+        if (!line.contains(" r--p ") ||
+            std::none_of(kinds.cbegin(), kinds.cend(),
+                         [&path](const QByteArray& kind) { return path.endsWith(kind); }))
+            continue;
+        unsigned long start = 0;
+        unsigned long end = 0;
+        if (std::sscanf(line.constData(), "%lx-%lx", &start, &end) == 2 && end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
 }

@@ -455,7 +455,7 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
 
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
     QVERIFY(Settled(view));
-    QCOMPARE(view.picture().HasPicture(), picture);
+    QCOMPARE(view.picture().Shows(), picture);
     QVERIFY(KeptMatchesFresh(view));
 
     // Typing into a box: the paper beneath it is copied, never drawn anew.

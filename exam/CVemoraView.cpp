@@ -14,6 +14,10 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_random(ProgramRandom())
 {
@@ -456,8 +460,18 @@ void CVemoraView::OnPaint(const QRegion& exposed)
     // render that needs them (a new size, the hand-in) decodes them again.
     if (m_session.answering() && !m_kept.isStale())
         m_picture.Release();
+    // Once the boxes have painted too, which follows this.
     if (std::exchange(m_fontsUnreleased, false))
-        ReleaseFontFilePages();
+        QMetaObject::invokeMethod(this, &CVemoraView::LetGoAfterDeal, Qt::QueuedConnection);
+}
+
+void CVemoraView::LetGoAfterDeal()
+{
+    ReleaseFontFilePages();
+#ifdef __GLIBC__
+    // The backdrop's megabytes lie amid the heap, where free() keeps them.
+    malloc_trim(0);
+#endif
 }
 
 void CVemoraView::DrawCountdown(QPainter& painter, const QRect& area) const

@@ -145,6 +145,8 @@ private:
     // The countdown's glyphs over the kept paper; none without the time limit.
     OverlayPieces CountdownPieces() const;
     void DrawCountdown(QPainter& painter, const QRect& area) const;
+    // After a paper's first paint: what it no longer needs goes from the process.
+    void LetGoAfterDeal();
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
@@ -172,7 +174,7 @@ private:
     QBasicTimer m_countdown;
     bool m_seeded = false;
     int m_explained = -1; // the wrong question the corrections' card explains
-    // A paper was dealt and not painted yet: once it is, its glyphs are all cached and
-    // the font files' pages can go.
+    // A paper was dealt and not painted yet: once it is, its glyphs are all cached, the
+    // font files' pages can go and the heap give back the backdrop let go.
     bool m_fontsUnreleased = false;
 };

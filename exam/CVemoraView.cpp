@@ -476,7 +476,15 @@ void CVemoraView::LetGoAfterDeal()
 
 void CVemoraView::DrawCountdown(QPainter& painter, const QRect& area) const
 {
-    m_renderer.DrawCountdownPieces(painter, m_kept.image(), CountdownPieces(), area);
+    const OverlayPieces pieces = CountdownPieces();
+    const auto draw = [this, &pieces, &area](QPainter& on) {
+        m_renderer.DrawCountdownPieces(on, m_kept.image(), pieces, area);
+    };
+    // A tick's few glyphs: composed once over the paper, copied when they come back.
+    if (kCountdownRect.contains(area) && !pieces.isEmpty())
+        painter.drawImage(area.topLeft(), m_countdownTiles.Compose(m_kept, area, pieces, draw));
+    else
+        draw(painter);
 }
 
 QImage CVemoraView::PaperOnShow() const

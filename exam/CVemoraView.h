@@ -167,6 +167,7 @@ private:
     CDialogBack m_menuScreen;
     CPicture m_picture;
     KeptImage m_kept;
+    mutable OverlayTiles m_countdownTiles;
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;

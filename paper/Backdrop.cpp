@@ -49,6 +49,7 @@ void KeptImage::Resize(QSize size)
         return;
     // Left uninitialised: the first paint renders every pixel.
     m_image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+    ++m_generation;
     InvalidateAll();
 }
 
@@ -87,6 +88,7 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
     if (m_image.isNull())
         return;
     if (!m_stale.isEmpty()) {
+        ++m_generation;
         QPainter painter(&m_image);
         const QRect whole = m_image.rect();
         if (m_stale != QRegion(whole))
@@ -113,6 +115,28 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
         overlay(over, area);
     }
     painter.drawImage(area.topLeft(), composed);
+}
+
+const QImage& OverlayTiles::Compose(const KeptImage& kept, const QRect& area,
+                                    const OverlayPieces& pieces,
+                                    const std::function<void(QPainter&)>& draw)
+{
+    OverlayPieces touching;
+    for (const OverlayPiece& piece : pieces) {
+        if (piece.box.intersects(area))
+            touching.append(piece);
+    }
+    for (const Tile& tile : m_tiles) {
+        if (tile.generation == kept.generation() && tile.area == area && tile.pieces == touching)
+            return tile.image;
+    }
+    Tile& tile = m_tiles[m_next];
+    m_next = (m_next + 1) % m_tiles.size();
+    tile = {kept.generation(), area, touching, kept.image().copy(area)};
+    QPainter painter(&tile.image);
+    painter.translate(-area.topLeft());
+    draw(painter);
+    return tile.image;
 }
 
 QString BackgroundPicturePath(int index)

@@ -9,6 +9,7 @@
 #include <QRgb>
 #include <QVarLengthArray>
 
+#include <array>
 #include <functional>
 
 class CPicture;
@@ -79,8 +80,34 @@ public:
 
     const QImage& image() const { return m_image; }
     bool isStale() const { return !m_stale.isEmpty(); }
+    // Changes whenever the image's pixels do.
+    quint64 generation() const { return m_generation; }
 
 private:
     QImage m_image;
     QRegion m_stale;
+    quint64 m_generation = 0;
+};
+
+// Areas of a kept image with an overlay's pieces drawn over them, kept for the next
+// time the same pieces stand there over the same image: the countdown's last digit
+// comes back every ten seconds, and a tick then costs a copy.
+class OverlayTiles
+{
+public:
+    // The area of the kept image with the pieces that touch it drawn over it by draw
+    // (given a painter in the image's coordinates).
+    const QImage& Compose(const KeptImage& kept, const QRect& area, const OverlayPieces& pieces,
+                          const std::function<void(QPainter&)>& draw);
+
+private:
+    struct Tile
+    {
+        quint64 generation = 0;
+        QRect area;
+        OverlayPieces pieces;
+        QImage image;
+    };
+    std::array<Tile, 128> m_tiles; // more than a minute of ticks brings
+    std::size_t m_next = 0;
 };

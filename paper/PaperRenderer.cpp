@@ -288,12 +288,20 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
     return g;
 }
 
-QRect PaperRenderer::InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) const
+QRect PaperRenderer::InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const
 {
     // What the raster engine inks for the glyph where it stands, found by drawing it
     // once alone: exact, where the outline's bounds leave hinting and smoothing to guess.
+    const quint32 glyph = g.glyphs[character];
     const QPoint whole(qFloor(at.x()), qFloor(at.y()));
     const QPointF fraction = at - QPointF(whole);
+    // Advances come in 64ths of a pixel: those positions are looked up at once.
+    const qreal sixtyfourths = fraction.x() * 64;
+    const bool indexed = fraction.y() == 0 && sixtyfourths == std::floor(sixtyfourths);
+    std::uint16_t* const index =
+        indexed ? &g.inkIndex[character][std::size_t(sixtyfourths)] : nullptr;
+    if (index != nullptr && *index != 0)
+        return g.inks[*index - 1U].box.translated(whole);
     const auto found = std::find_if(g.inks.cbegin(), g.inks.cend(),
                                     [glyph, fraction](const CountdownGlyphs::MeasuredInk& m) {
                                         return m.glyph == glyph && m.fraction.x() == fraction.x() &&
@@ -327,6 +335,8 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) 
     }
     box.translate(extent.topLeft());
     g.inks.push_back({glyph, fraction, box});
+    if (index != nullptr)
+        *index = std::uint16_t(g.inks.size());
     return box.translated(whole);
 }
 
@@ -377,7 +387,7 @@ OverlayPieces PaperRenderer::LayOutCountdown(const CountdownGlyphs& g, const QPa
     QPointF pen(kCountdownRect.left(), kCountdownRect.top() + g.ascent);
     for (std::size_t i = 0; i < n; ++i) {
         const quint32 glyph = g.glyphs[picked[i]];
-        pieces.append({glyph, pen, InkOf(g, glyph, pen)});
+        pieces.append({glyph, pen, InkOf(g, picked[i], pen)});
         if (i + 1 < n)
             pen.rx() += g.advance[picked[i]][picked[i + 1]];
     }

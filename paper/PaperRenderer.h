@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,12 +142,14 @@ private:
             QRect box;
         };
         mutable std::vector<MeasuredInk> inks;
+        // Per character and 64th of a pixel: 1 + the index of its ink, or 0.
+        mutable std::array<std::array<std::uint16_t, 64>, kCount> inkIndex{};
         // The last countdowns laid out.
         mutable std::array<LaidOutCountdown, 3> laidOut{};
         mutable std::size_t nextLaidOut = 0;
     };
     const CountdownGlyphs& GlyphsFor(const QFont& font, const QPaintDevice& device) const;
-    QRect InkOf(const CountdownGlyphs& g, quint32 glyph, QPointF at) const;
+    QRect InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const;
     OverlayPieces LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
                                   int secondsLeft) const;
     mutable CountdownGlyphs m_countdownGlyphs;

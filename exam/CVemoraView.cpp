@@ -226,7 +226,6 @@ void CVemoraView::FinishDeal()
         m_countdown.start(1000, this);
     LayOutPaper();
     RepaintPaper();
-    m_fontsUnreleased = true;
 }
 
 void CVemoraView::NameBoxes()
@@ -344,12 +343,17 @@ void CVemoraView::OnTimer(int id)
     const QRect changed = ChangedArea(before, CountdownPieces());
     if (!changed.isEmpty())
         update(changed);
+    // A second after the deal, or after a new size, the paper has stayed.
+    if (m_letGo.isActive())
+        LetGo();
 }
 
 void CVemoraView::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() == m_countdown.timerId())
         OnTimer(IDT_COUNTDOWN);
+    else if (e->timerId() == m_letGo.timerId())
+        LetGo();
     else
         QWidget::timerEvent(e);
 }
@@ -455,18 +459,24 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             m_renderer.Render(painter, rc, show);
         },
         [this](QPainter& painter, const QRect& area) { DrawCountdown(painter, area); });
-    // While the paper is answered (minutes, and nothing but the countdown changes) the
-    // kept image holds all of the backdrop that is seen: its decoded pixels go, and a
-    // render that needs them (a new size, the hand-in) decodes them again.
-    if (m_session.answering() && !m_kept.isStale())
-        m_picture.Release();
-    // Once the boxes have painted too, which follows this.
-    if (std::exchange(m_fontsUnreleased, false))
-        QMetaObject::invokeMethod(this, &CVemoraView::LetGoAfterDeal, Qt::QueuedConnection);
+    // A paper rendered anew while it is answered: what it no longer needs goes once it
+    // has stayed so a moment (a window being resized renders again and again).
+    if (m_kept.generation() != m_letGoFor && m_session.answering() && !m_kept.isStale()) {
+        m_letGoFor = m_kept.generation();
+        m_letGo.start(kLetGoAfterMs, this);
+    }
 }
 
-void CVemoraView::LetGoAfterDeal()
+void CVemoraView::LetGo()
 {
+    m_letGo.stop();
+    if (!m_session.answering() || m_kept.isStale())
+        return;
+    // While the paper is answered (minutes, and nothing but the countdown changes) the
+    // kept image holds all of the backdrop that is seen: its decoded pixels go, and a
+    // render that needs them (a new size, the hand-in) decodes them again. The glyphs
+    // drawn are cached: the font files' pages go too.
+    m_picture.Release();
     ReleaseFontFilePages();
 #ifdef __GLIBC__
     // The backdrop's megabytes lie amid the heap, where free() keeps them.

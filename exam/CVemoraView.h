@@ -145,8 +145,8 @@ private:
     // The countdown's glyphs over the kept paper; none without the time limit.
     OverlayPieces CountdownPieces() const;
     void DrawCountdown(QPainter& painter, const QRect& area) const;
-    // After a paper's first paint: what it no longer needs goes from the process.
-    void LetGoAfterDeal();
+    // What a paper on show no longer needs goes from the process.
+    void LetGo();
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
@@ -175,7 +175,9 @@ private:
     QBasicTimer m_countdown;
     bool m_seeded = false;
     int m_explained = -1; // the wrong question the corrections' card explains
-    // A paper was dealt and not painted yet: once it is, its glyphs are all cached, the
-    // font files' pages can go and the heap give back the backdrop let go.
-    bool m_fontsUnreleased = false;
+    // Started by a render while the paper is answered; LetGo when it fires or at the
+    // next tick, whichever comes first.
+    QBasicTimer m_letGo;
+    static constexpr int kLetGoAfterMs = 2000;
+    quint64 m_letGoFor = 0; // the kept image's generation it was started for
 };

@@ -1,11 +1,10 @@
 #include "paper/ExamFonts.h"
 
-#include <QFile>
-
 #include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include <algorithm>
 #include <array>
@@ -106,19 +105,24 @@ void ReleaseFontFilePages()
 {
     // FreeType maps each font file read-only and private: its pages are the file's, so
     // dropping them loses nothing.
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (maps == nullptr)
         return;
-    static const std::array<QByteArray, 4> kinds{".ttf", ".ttc", ".otf", ".otc"};
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QByteArray path = line.mid(line.indexOf('/')).trimmed();
-        if (!line.contains(" r--p ") ||
+    static constexpr std::array<std::string_view, 4> kinds{".ttf", ".ttc", ".otf", ".otc"};
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        std::string_view text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.remove_suffix(1);
+        if (text.size() < 4 ||
             std::none_of(kinds.cbegin(), kinds.cend(),
-                         [&path](const QByteArray& kind) { return path.endsWith(kind); }))
+                         [text](std::string_view kind) { return text.ends_with(kind); }) ||
+            text.find(" r--p ") == std::string_view::npos)
             continue;
         unsigned long start = 0;
         unsigned long end = 0;
-        if (std::sscanf(line.constData(), "%lx-%lx", &start, &end) == 2 && end > start)
+        if (std::sscanf(line, "%lx-%lx", &start, &end) == 2 && end > start)
             ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
     }
+    std::fclose(maps);
 }

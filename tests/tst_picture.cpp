@@ -479,12 +479,21 @@ void TestPicture::paperPictureLetGoOnceDrawnWhileAnswering()
     WriteNumberedPictures(env);
     env.settings.autoSet = 0;
     env.settings.picIndex = 3;
+    env.settings.isTimer = 1;
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
+    // Painted, and the first tick a second later: the paper has stayed.
+    const auto paintAndTick = [&view] {
+        QCoreApplication::processEvents();
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        QCoreApplication::processEvents();
+    };
     view.DealExam(ExamType::Area);
     QCoreApplication::processEvents();
     const CPicture& picture = view.picture();
+    QVERIFY(picture.HasPicture()); // not before the paper has stayed a moment
+    paintAndTick();
     QVERIFY(!view.keptPaper().isStale());
     QVERIFY(!picture.HasPicture());
     QVERIFY(picture.Shows());
@@ -498,19 +507,19 @@ void TestPicture::paperPictureLetGoOnceDrawnWhileAnswering()
     };
 
     view.resize(1100, 800); // drawn again at the new size, and let go again
-    QCoreApplication::processEvents();
+    paintAndTick();
     QCOMPARE(view.keptPaper().image().size(), QSize(1100, 800));
     QCOMPARE(picture.DecodeCount(), decodes + 1);
     QVERIFY(!picture.HasPicture());
     QVERIFY(showsThePicture());
 
     view.HandIn(); // the corrections' card redraws parts of it at any time: it stays
-    QCoreApplication::processEvents();
+    paintAndTick();
     QVERIFY(picture.HasPicture());
     QVERIFY(showsThePicture());
 
     view.DealExam(ExamType::Volume);
-    QCoreApplication::processEvents();
+    paintAndTick();
     QVERIFY(!picture.HasPicture());
     QVERIFY(showsThePicture());
     QVERIFY(env.messages.empty());

@@ -458,7 +458,9 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             show.countdownDigits = false; // the overlay
             m_renderer.Render(painter, rc, show);
         },
-        [this](QPainter& painter, const QRect& area) { DrawCountdown(painter, area); });
+        [this](QPainter& painter, const QImage& kept, const QRect& area) {
+            DrawCountdown(painter, kept, area);
+        });
     // A paper rendered anew while it is answered: what it no longer needs goes once it
     // has stayed so a moment (a window being resized renders again and again).
     if (m_kept.generation() != m_letGoFor && m_session.answering() && !m_kept.isStale()) {
@@ -484,17 +486,19 @@ void CVemoraView::LetGo()
 #endif
 }
 
-void CVemoraView::DrawCountdown(QPainter& painter, const QRect& area) const
+void CVemoraView::DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const
 {
     const OverlayPieces pieces = CountdownPieces();
     const auto draw = [this, &pieces, &area](QPainter& on) {
         m_renderer.DrawCountdownPieces(on, m_kept.image(), pieces, area);
     };
     // A tick's few glyphs: composed once over the paper, copied when they come back.
-    if (kCountdownRect.contains(area) && !pieces.isEmpty())
+    if (kCountdownRect.contains(area) && !pieces.isEmpty()) {
         painter.drawImage(area.topLeft(), m_countdownTiles.Compose(m_kept, area, pieces, draw));
-    else
+    } else {
+        painter.drawImage(area.topLeft(), kept, area);
         draw(painter);
+    }
 }
 
 QImage CVemoraView::PaperOnShow() const
@@ -502,7 +506,7 @@ QImage CVemoraView::PaperOnShow() const
     QImage shown = m_kept.image();
     if (!shown.isNull()) {
         QPainter painter(&shown);
-        DrawCountdown(painter, shown.rect());
+        DrawCountdown(painter, m_kept.image(), shown.rect());
     }
     return shown;
 }

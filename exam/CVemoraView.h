@@ -144,7 +144,8 @@ private:
     PaperRenderer::Show CurrentShow() const;
     // The countdown's glyphs over the kept paper; none without the time limit.
     OverlayPieces CountdownPieces() const;
-    void DrawCountdown(QPainter& painter, const QRect& area) const;
+    // The area of the kept image with the countdown's digits over it.
+    void DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const;
     // What a paper on show no longer needs goes from the process.
     void LetGo();
     void OnSize();

@@ -99,22 +99,22 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
     QPainter painter(&target);
-    if (!overlay || painter.deviceTransform().type() <= QTransform::TxTranslate) {
+    if (!overlay) {
         painter.drawImage(area.topLeft(), m_image, area);
-        if (overlay)
-            overlay(painter, area);
-        return;
+    } else if (painter.deviceTransform().type() <= QTransform::TxTranslate) {
+        overlay(painter, m_image, area);
+    } else {
+        // Scaled (a zoomed view): the overlay is drawn over a copy at the image's size
+        // first, so that it is scaled with the rest. The image is sampled only inside
+        // the area, so a copy of the area alone scales alike.
+        QImage composed(area.size(), m_image.format());
+        {
+            QPainter over(&composed);
+            over.translate(-area.topLeft());
+            overlay(over, m_image, area);
+        }
+        painter.drawImage(area.topLeft(), composed);
     }
-    // Scaled (a zoomed view): the overlay is drawn over a copy at the image's size
-    // first, so that it is scaled with the rest. The image is sampled only inside the
-    // area, so a copy of the area alone scales alike.
-    QImage composed = m_image.copy(area);
-    {
-        QPainter over(&composed);
-        over.translate(-area.topLeft());
-        overlay(over, area);
-    }
-    painter.drawImage(area.topLeft(), composed);
 }
 
 const QImage& OverlayTiles::Compose(const KeptImage& kept, const QRect& area,

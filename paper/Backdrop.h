@@ -64,8 +64,9 @@ class KeptImage
 {
 public:
     using Renderer = std::function<void(QPainter&, const QRect&)>;
-    // Draws, in the image's coordinates, what of the overlay touches the area.
-    using Overlay = std::function<void(QPainter&, const QRect&)>;
+    // Draws, in the image's coordinates, the area of the image (the one given) with
+    // what of the overlay touches it over it.
+    using Overlay = std::function<void(QPainter&, const QImage&, const QRect&)>;
 
     // Reallocates for a new size; everything is rendered again at the next paint.
     void Resize(QSize size);

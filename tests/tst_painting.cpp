@@ -561,11 +561,13 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data()
     QTest::addColumn<bool>("glyphs"); // the program's system font, else one lacking "分秒"
     QTest::addColumn<int>("minutes");
     QTest::addColumn<int>("ticks");
-    QTest::newRow("plain, 10分0秒 to 9分59秒") << false << true << 10 << 1;
-    QTest::newRow("plain, 10分0秒 to 8分59秒") << false << true << 10 << 61;
-    QTest::newRow("picture, 10分0秒 to 9分50秒") << true << true << 10 << 10;
-    QTest::newRow("picture, 2分0秒 to 0分0秒") << true << true << 2 << 120;
-    QTest::newRow("as text, 2分0秒 to 0分50秒") << true << false << 2 << 70;
+    QTest::addColumn<int>("plainFrom"); // the tick after which the picture goes; -1: never
+    QTest::newRow("plain, 10分0秒 to 9分59秒") << false << true << 10 << 1 << -1;
+    QTest::newRow("plain, 10分0秒 to 8分59秒") << false << true << 10 << 61 << -1;
+    QTest::newRow("picture, 10分0秒 to 9分50秒") << true << true << 10 << 10 << -1;
+    QTest::newRow("picture, 2分0秒 to 0分0秒") << true << true << 2 << 120 << -1;
+    QTest::newRow("picture, then plain beneath the same digits") << true << true << 3 << 80 << 30;
+    QTest::newRow("as text, 2分0秒 to 0分50秒") << true << false << 2 << 70 << -1;
 }
 
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
@@ -577,6 +579,7 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
     QFETCH(bool, glyphs);
     QFETCH(int, minutes);
     QFETCH(int, ticks);
+    QFETCH(int, plainFrom);
     const QFont systemFont = QApplication::font();
     const auto restoreFont = qScopeGuard([&systemFont] { QApplication::setFont(systemFont); });
     QApplication::setFont(glyphs ? ChromeFont() : QFont(QStringLiteral("DejaVu Sans"), 10));
@@ -597,6 +600,14 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
     view.installEventFilter(&recorder);
     QRegion narrowest = countdown;
     for (int i = 0; i < ticks; ++i) {
+        if (i == plainFrom) {
+            // The paper beneath changes; the digits that come back are drawn over it.
+            env.settings.autoSet = 0;
+            env.settings.picIndex = -1;
+            view.ApplyBackground();
+            QCOMPARE(view.picture().Shows(), false);
+            QVERIFY(Settled(view));
+        }
         recorder.painted = QRegion();
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
         QVERIFY(Settled(view));

@@ -10,6 +10,9 @@
 //   ticks <N> <resident KB>
 // and quits: N = 600 is ten minutes on a paper.
 //
+// With QUORVALE_PROBE_SMAPS=PATH it copies /proc/self/smaps to PATH.frame at the first
+// frame and to PATH.ticks after the ticks: what is resident, mapping by mapping.
+//
 // Under callgrind (valgrind --tool=callgrind) the probe also dumps the instruction
 // counts at the first frame ("frame") and of the ticks alone ("ticks"), so each comes
 // in a file of its own.
@@ -61,6 +64,17 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
+// /proc/self/smaps into QUORVALE_PROBE_SMAPS's file for this moment, when asked for.
+void DumpSmaps(const char* when)
+{
+    const char* to = std::getenv("QUORVALE_PROBE_SMAPS");
+    if (to == nullptr)
+        return;
+    std::ifstream in("/proc/self/smaps");
+    std::ofstream out(std::string(to) + "." + when);
+    out << in.rdbuf();
+}
+
 class FirstFrameProbe final : public QObject
 {
 public:
@@ -91,6 +105,7 @@ private:
         char line[96];
         WriteLine(line, std::snprintf(line, sizeof line, "frame %lld %ld %ld\n", cpuMicroseconds,
                                       StatusKb("VmHWM"), StatusKb("VmRSS")));
+        DumpSmaps("frame");
         const char* ticks = std::getenv("QUORVALE_PROBE_TICKS");
         if (ticks != nullptr && std::atoi(ticks) > 0)
             Tick(std::atoi(ticks));
@@ -107,6 +122,7 @@ private:
             QCoreApplication::processEvents();
         }
         CALLGRIND_DUMP_STATS_AT("ticks");
+        DumpSmaps("ticks");
         char line[64];
         WriteLine(line,
                   std::snprintf(line, sizeof line, "ticks %d %ld\n", seconds, StatusKb("VmRSS")));

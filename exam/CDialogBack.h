@@ -55,6 +55,7 @@ protected:
 
 private:
     void OnInitDialog();
+    void CacheLabelGlyphs() const;
     void OnMouseMove(QPoint point);
     void OnLButtonUp(QPoint point);
 

@@ -12,6 +12,12 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_random(ProgramRandom())
 {
@@ -48,7 +54,6 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     m_backButton =
         makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
                    &CVemoraView::BackToMenu, &CVemoraView::dropWanted);
-    m_kept.SetOverlay(kCountdownRect);
     resize(kFormSize);
 }
 
@@ -329,19 +334,26 @@ void CVemoraView::OnTimer(int id)
     if (id != IDT_COUNTDOWN)
         return;
     const bool correctionsWereShown = m_session.correctionsShown();
+    const OverlayPieces before = CountdownPieces();
     if (const std::optional<::HandIn> record = m_session.Tick()) {
         ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
-    // Only the digits change: drawn again over the paper kept beneath them.
-    m_kept.InvalidateOverlay();
-    update(kCountdownRect);
+    // Only the digits that change are painted again, over the paper kept beneath them.
+    const QRect changed = ChangedArea(before, CountdownPieces());
+    if (!changed.isEmpty())
+        update(changed);
+    // A second after the deal, or after a new size, the paper has stayed.
+    if (m_letGo.isActive())
+        LetGo();
 }
 
 void CVemoraView::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() == m_countdown.timerId())
         OnTimer(IDT_COUNTDOWN);
+    else if (e->timerId() == m_letGo.timerId())
+        LetGo();
     else
         QWidget::timerEvent(e);
 }
@@ -446,10 +458,64 @@ void CVemoraView::OnPaint(const QRegion& exposed)
             show.countdownDigits = false; // the overlay
             m_renderer.Render(painter, rc, show);
         },
-        [this](QPainter& painter) {
-            if (m_settings.isTimer != 0)
-                m_renderer.RenderCountdownDigits(painter, m_session.secondsLeft());
+        [this](QPainter& painter, const QImage& kept, const QRect& area) {
+            DrawCountdown(painter, kept, area);
         });
+    // A paper rendered anew while it is answered: what it no longer needs goes once it
+    // has stayed so a moment (a window being resized renders again and again).
+    if (m_kept.generation() != m_letGoFor && m_session.answering() && !m_kept.isStale()) {
+        m_letGoFor = m_kept.generation();
+        m_letGo.start(kLetGoAfterMs, this);
+    }
+}
+
+void CVemoraView::LetGo()
+{
+    m_letGo.stop();
+    if (!m_session.answering() || m_kept.isStale())
+        return;
+    // While the paper is answered (minutes, and nothing but the countdown changes) the
+    // kept image holds all of the backdrop that is seen: its decoded pixels go, and a
+    // render that needs them (a new size, the hand-in) decodes them again. The glyphs
+    // drawn are cached: the font files' pages go too.
+    m_picture.Release();
+    ReleaseFontFilePages();
+#ifdef __GLIBC__
+    // The backdrop's megabytes lie amid the heap, where free() keeps them.
+    malloc_trim(0);
+#endif
+}
+
+void CVemoraView::DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const
+{
+    const OverlayPieces pieces = CountdownPieces();
+    const auto draw = [this, &pieces, &area](QPainter& on) {
+        m_renderer.DrawCountdownPieces(on, m_kept.image(), pieces, area);
+    };
+    // A tick's few glyphs: composed once over the paper, copied when they come back.
+    if (kCountdownRect.contains(area) && !pieces.isEmpty()) {
+        painter.drawImage(area.topLeft(), m_countdownTiles.Compose(m_kept, area, pieces, draw));
+    } else {
+        painter.drawImage(area.topLeft(), kept, area);
+        draw(painter);
+    }
+}
+
+QImage CVemoraView::PaperOnShow() const
+{
+    QImage shown = m_kept.image();
+    if (!shown.isNull()) {
+        QPainter painter(&shown);
+        DrawCountdown(painter, m_kept.image(), shown.rect());
+    }
+    return shown;
+}
+
+OverlayPieces CVemoraView::CountdownPieces() const
+{
+    if (m_settings.isTimer == 0 || m_kept.image().isNull())
+        return {};
+    return m_renderer.CountdownPieces(m_kept.image(), m_session.secondsLeft());
 }
 
 void CVemoraView::RenderPaper(QPainter& painter, const QRect& rc) const

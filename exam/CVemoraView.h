@@ -78,6 +78,9 @@ public:
 
     // The paper as last rendered, kept between paints.
     const KeptImage& keptPaper() const { return m_kept; }
+    // The paper as it is on show, without the child windows: the kept image with the
+    // countdown's digits over it.
+    QImage PaperOnShow() const;
     const PaperRenderer& renderer() const { return m_renderer; }
 
     // The box bound to a question's box (0 to 2), or none.
@@ -139,6 +142,12 @@ private:
     void LayOutPaper();
     void OnPaint(const QRegion& exposed);
     PaperRenderer::Show CurrentShow() const;
+    // The countdown's glyphs over the kept paper; none without the time limit.
+    OverlayPieces CountdownPieces() const;
+    // The area of the kept image with the countdown's digits over it.
+    void DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const;
+    // What a paper on show no longer needs goes from the process.
+    void LetGo();
     void OnSize();
     void NameBoxes();
     void FocusFirstBox();
@@ -159,6 +168,7 @@ private:
     CDialogBack m_menuScreen;
     CPicture m_picture;
     KeptImage m_kept;
+    mutable OverlayTiles m_countdownTiles;
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;
@@ -166,4 +176,9 @@ private:
     QBasicTimer m_countdown;
     bool m_seeded = false;
     int m_explained = -1; // the wrong question the corrections' card explains
+    // Started by a render while the paper is answered; LetGo when it fires or at the
+    // next tick, whichever comes first.
+    QBasicTimer m_letGo;
+    static constexpr int kLetGoAfterMs = 2000;
+    quint64 m_letGoFor = 0; // the kept image's generation it was started for
 };

@@ -6,6 +6,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 QRect PictureTarget(const QRect& rc)
 {
     QRect target = rc;
@@ -32,9 +34,7 @@ void PaintPlainBackground(QPainter& painter, const QRect& rc)
 
 void PaintBackground(QPainter& painter, const CPicture* picture, const QRect& rc)
 {
-    if (picture != nullptr && picture->HasPicture())
-        picture->Draw(&painter, PictureTarget(rc));
-    else
+    if (picture == nullptr || !picture->Shows() || !picture->Draw(&painter, PictureTarget(rc)))
         PaintPlainBackground(painter, rc);
 }
 
@@ -49,53 +49,94 @@ void KeptImage::Resize(QSize size)
         return;
     // Left uninitialised: the first paint renders every pixel.
     m_image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+    ++m_generation;
     InvalidateAll();
 }
 
-void KeptImage::SetOverlay(const QRect& area)
+QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after)
 {
-    m_overlay = area;
-    m_beneath = QImage();
-    InvalidateAll();
+    const auto holds = [](const OverlayPieces& pieces, const OverlayPiece& piece) {
+        return std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
+    };
+    QRect area;
+    for (const OverlayPiece& piece : before) {
+        if (!holds(after, piece))
+            area |= piece.box;
+    }
+    QVarLengthArray<bool, 16> inside(after.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        inside[i] = !holds(before, after[i]);
+        if (inside[i])
+            area |= after[i].box;
+    }
+    for (bool grown = !area.isEmpty(); grown;) {
+        grown = false;
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (!inside[i] && area.intersects(after[i].box)) {
+                area |= after[i].box;
+                inside[i] = grown = true;
+            }
+        }
+    }
+    return area;
 }
 
 void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
-                      const OverlayDrawer& drawOverlay)
+                      const Overlay& overlay)
 {
     Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
-    const QRect overlay = drawOverlay ? m_overlay.intersected(m_image.rect()) : QRect();
-    // A render that touches the overlay renders all beneath it, so that is kept whole.
-    const bool beneathStale =
-        !overlay.isEmpty() &&
-        (m_stale.intersects(overlay) || (m_overlayStale && m_beneath.size() != overlay.size()));
-    if (beneathStale)
-        m_stale += overlay;
-    const bool overlayDue = !overlay.isEmpty() && (beneathStale || m_overlayStale);
-    if (!m_stale.isEmpty() || overlayDue) {
+    if (!m_stale.isEmpty()) {
+        ++m_generation;
         QPainter painter(&m_image);
-        if (!m_stale.isEmpty()) {
-            const QRect whole = m_image.rect();
-            painter.save();
-            if (m_stale != QRegion(whole))
-                painter.setClipRegion(m_stale);
-            render(painter, whole);
-            painter.restore();
-            m_stale = QRegion();
-        }
-        if (overlayDue) {
-            if (beneathStale)
-                m_beneath = m_image.copy(overlay);
-            else
-                painter.drawImage(overlay.topLeft(), m_beneath);
-            drawOverlay(painter);
-        }
+        const QRect whole = m_image.rect();
+        if (m_stale != QRegion(whole))
+            painter.setClipRegion(m_stale);
+        render(painter, whole);
+        m_stale = QRegion();
     }
-    m_overlayStale = false;
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
     // The widget's painter is already clipped to the exposed region.
-    QPainter(&target).drawImage(area.topLeft(), m_image, area);
+    QPainter painter(&target);
+    if (!overlay) {
+        painter.drawImage(area.topLeft(), m_image, area);
+    } else if (painter.deviceTransform().type() <= QTransform::TxTranslate) {
+        overlay(painter, m_image, area);
+    } else {
+        // Scaled (a zoomed view): the overlay is drawn over a copy at the image's size
+        // first, so that it is scaled with the rest. The image is sampled only inside
+        // the area, so a copy of the area alone scales alike.
+        QImage composed(area.size(), m_image.format());
+        {
+            QPainter over(&composed);
+            over.translate(-area.topLeft());
+            overlay(over, m_image, area);
+        }
+        painter.drawImage(area.topLeft(), composed);
+    }
+}
+
+const QImage& OverlayTiles::Compose(const KeptImage& kept, const QRect& area,
+                                    const OverlayPieces& pieces,
+                                    const std::function<void(QPainter&)>& draw)
+{
+    OverlayPieces touching;
+    for (const OverlayPiece& piece : pieces) {
+        if (piece.box.intersects(area))
+            touching.append(piece);
+    }
+    for (const Tile& tile : m_tiles) {
+        if (tile.generation == kept.generation() && tile.area == area && tile.pieces == touching)
+            return tile.image;
+    }
+    Tile& tile = m_tiles[m_next];
+    m_next = (m_next + 1) % m_tiles.size();
+    tile = {kept.generation(), area, touching, kept.image().copy(area)};
+    QPainter painter(&tile.image);
+    painter.translate(-area.topLeft());
+    draw(painter);
+    return tile.image;
 }
 
 QString BackgroundPicturePath(int index)

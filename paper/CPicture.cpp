@@ -103,10 +103,13 @@ bool CPicture::Load(const QString& path, Failures failures, bool decode)
     // A file that shrank or failed part-way: what arrived is decoded.
     if (bytes.isEmpty())
         return false;
-    return LoadFromMemory(bytes, failures);
+    const bool decoded = LoadFromMemory(bytes, failures);
+    if (decoded)
+        m_bytes = std::move(bytes);
+    return decoded;
 }
 
-bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
+bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures) const
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -136,7 +139,6 @@ bool CPicture::LoadFromMemory(const QByteArray& data, Failures failures)
     if (picture.format() != QImage::Format_RGB32)
         picture.convertTo(QImage::Format_RGB32);
     m_picture = std::move(picture);
-    m_bytes = data;
     return !m_picture.isNull();
 }
 
@@ -162,7 +164,11 @@ bool CPicture::Restore()
 
 bool CPicture::Draw(QPainter* painter, const QRect& rect) const
 {
-    if (painter == nullptr || !painter->isActive() || m_picture.isNull())
+    if (painter == nullptr || !painter->isActive())
+        return false;
+    if (m_picture.isNull() && !m_bytes.isEmpty())
+        LoadFromMemory(m_bytes, Failures::Silent);
+    if (m_picture.isNull())
         return false;
     if (rect.isEmpty())
         return true;

@@ -47,21 +47,26 @@ public:
     void Release();
     // After Release: decodes the kept bytes. True exactly when a picture is held.
     bool Restore();
+    // Whether the picture is held decoded.
     bool HasPicture() const { return !m_picture.isNull(); }
+    // Whether there is a picture to draw: decoded, or released with its bytes, which
+    // Draw decodes again first.
+    bool Shows() const { return HasPicture() || !m_bytes.isEmpty(); }
     // How many times this object has run the decoder, so that a caller that keeps one
     // picture can be held to decoding it once.
     int DecodeCount() const { return m_decodes; }
-    // The whole picture stretched into exactly rect. False without a painter or picture.
+    // The whole picture stretched into exactly rect (a released one decoded again
+    // first). False without a painter or picture.
     bool Draw(QPainter* painter, const QRect& rect) const;
 
 private:
     bool Load(const QString& path, Failures failures, bool decode);
-    bool LoadFromMemory(const QByteArray& data, Failures failures);
+    bool LoadFromMemory(const QByteArray& data, Failures failures) const;
 
     QString m_prepared; // a file checked and not decoded yet
     QByteArray m_bytes; // the file of the picture held or released
 
-    QImage m_picture;
-    int m_decodes = 0;
+    mutable QImage m_picture; // decoded again by a draw after Release
+    mutable int m_decodes = 0;
     mutable QImage m_scaled; // m_picture at the size of the last target
 };

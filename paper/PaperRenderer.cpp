@@ -10,6 +10,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -245,14 +246,14 @@ void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, const 
 }
 
 const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font,
-                                                               const QPainter& painter) const
+                                                               const QPaintDevice& device) const
 {
     CountdownGlyphs& g = m_countdownGlyphs;
-    const int dpi = painter.device()->logicalDpiY();
+    const int dpi = device.logicalDpiY();
     if (g.dpi == dpi && g.font == font)
         return g;
     static const QString characters = QStringLiteral("0123456789分秒");
-    const QFont deviceFont(font, painter.device());
+    const QFont deviceFont(font, &device);
     g = CountdownGlyphs{};
     g.font = font;
     g.dpi = dpi;
@@ -281,24 +282,87 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
     }
     // The widest countdown, two digits a field, with room for any kerning.
     const qreal width = 4 * widestDigit + g.advance[10][0] + ink.right() + 2;
-    const QRectF widest(100 + std::min<qreal>(ink.left(), 0), 10 + g.ascent + ink.top(), width,
-                        ink.height());
+    const QRectF widest(kCountdownRect.left() + std::min<qreal>(ink.left(), 0),
+                        kCountdownRect.top() + g.ascent + ink.top(), width, ink.height());
     g.inside = QRectF(kCountdownRect).contains(widest);
     return g;
 }
 
-void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) const
+QRect PaperRenderer::InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const
 {
-    const QFont font = CountdownFont();
-    painter.setPen(QColor(kCountdownColour));
-    const CountdownGlyphs& g = GlyphsFor(font, painter);
-    if (!g.whole) {
-        painter.setFont(font);
-        painter.save();
-        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
-        DrawTextAt(painter, 100, 10, CountdownText(secondsLeft));
-        painter.restore();
-        return;
+    // What the raster engine inks for the glyph where it stands, found by drawing it
+    // once alone: exact, where the outline's bounds leave hinting and smoothing to guess.
+    const quint32 glyph = g.glyphs[character];
+    const QPoint whole(qFloor(at.x()), qFloor(at.y()));
+    const QPointF fraction = at - QPointF(whole);
+    // Advances come in 64ths of a pixel: those positions are looked up at once.
+    const qreal sixtyfourths = fraction.x() * 64;
+    const bool indexed = fraction.y() == 0 && sixtyfourths == std::floor(sixtyfourths);
+    std::uint16_t* const index =
+        indexed ? &g.inkIndex[character][std::size_t(sixtyfourths)] : nullptr;
+    if (index != nullptr && *index != 0)
+        return g.inks[*index - 1U].box.translated(whole);
+    const auto found = std::find_if(g.inks.cbegin(), g.inks.cend(),
+                                    [glyph, fraction](const CountdownGlyphs::MeasuredInk& m) {
+                                        return m.glyph == glyph && m.fraction.x() == fraction.x() &&
+                                               m.fraction.y() == fraction.y();
+                                    });
+    if (found != g.inks.cend())
+        return found->box.translated(whole);
+    const int margin = g.ascent + 4;
+    const QRect extent =
+        g.raw.boundingRect(glyph).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    // Any coverage at all darkens white.
+    QImage scratch(extent.size(), m_countdownFormat);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setPen(QColor(kCountdownColour));
+        QGlyphRun run;
+        run.setRawFont(g.raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({fraction - QPointF(extent.topLeft())});
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    const QRgb white = scratch.pixel(0, 0);
+    QRect box;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (line[x] != white)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    box.translate(extent.topLeft());
+    g.inks.push_back({glyph, fraction, box});
+    if (index != nullptr)
+        *index = std::uint16_t(g.inks.size());
+    return box.translated(whole);
+}
+
+OverlayPieces PaperRenderer::CountdownPieces(const QPaintDevice& device, int secondsLeft) const
+{
+    const CountdownGlyphs& g = GlyphsFor(CountdownFont(), device);
+    // A tick asks for the seconds before and after it, and its paint for these again.
+    for (const LaidOutCountdown& laidOut : g.laidOut) {
+        if (laidOut.secondsLeft == secondsLeft)
+            return laidOut.pieces;
+    }
+    OverlayPieces pieces = LayOutCountdown(g, device, secondsLeft);
+    g.laidOut[g.nextLaidOut] = {secondsLeft, pieces};
+    g.nextLaidOut = (g.nextLaidOut + 1) % g.laidOut.size();
+    return pieces;
+}
+
+OverlayPieces PaperRenderer::LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
+                                             int secondsLeft) const
+{
+    if (!g.whole || !g.inside) {
+        // Drawn as clipped text, all at once: one piece that changes with every second.
+        OverlayPiece text;
+        text.glyph = quint32(secondsLeft);
+        text.box = kCountdownRect;
+        return {text};
     }
     // "%d分%d秒" as glyphs, one after the other by their advances, as text without
     // shaping places them.
@@ -316,26 +380,60 @@ void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) co
     picked[n++] = 10;
     appendNumber(secondsLeft % 60);
     picked[n++] = 11;
-    QList<quint32> glyphs(static_cast<qsizetype>(n));
-    QList<QPointF> positions(static_cast<qsizetype>(n));
-    qreal x = 0;
+    m_countdownFormat = device.devType() == QInternal::Image
+                            ? static_cast<const QImage&>(device).format()
+                            : QImage::Format_RGB32;
+    OverlayPieces pieces;
+    QPointF pen(kCountdownRect.left(), kCountdownRect.top() + g.ascent);
     for (std::size_t i = 0; i < n; ++i) {
-        glyphs[qsizetype(i)] = g.glyphs[picked[i]];
-        positions[qsizetype(i)] = QPointF(x, 0);
+        const quint32 glyph = g.glyphs[picked[i]];
+        pieces.append({glyph, pen, InkOf(g, picked[i], pen)});
         if (i + 1 < n)
-            x += g.advance[picked[i]][picked[i + 1]];
+            pen.rx() += g.advance[picked[i]][picked[i + 1]];
     }
+    return pieces;
+}
+
+void PaperRenderer::DrawCountdownPieces(QPainter& painter, const QPaintDevice& device,
+                                        const OverlayPieces& pieces, const QRect& area) const
+{
+    if (pieces.isEmpty() || !area.intersects(kCountdownRect))
+        return;
+    const QFont font = CountdownFont();
+    painter.setPen(QColor(kCountdownColour));
+    const CountdownGlyphs& g = GlyphsFor(font, device);
+    if (!g.whole || !g.inside) {
+        painter.setFont(font);
+        painter.save();
+        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
+        DrawTextAt(painter, kCountdownRect.left(), kCountdownRect.top(),
+                   CountdownText(int(pieces.front().glyph)));
+        painter.restore();
+        return;
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(pieces.size());
+    positions.reserve(pieces.size());
+    for (const OverlayPiece& piece : pieces) {
+        if (piece.box.intersects(area)) {
+            glyphs.append(piece.glyph);
+            positions.append(piece.at);
+        }
+    }
+    if (glyphs.isEmpty())
+        return;
     QGlyphRun run;
     run.setRawFont(g.raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    if (!g.inside) {
-        painter.save();
-        painter.setClipRect(kCountdownRect, Qt::IntersectClip);
-    }
-    painter.drawGlyphRun(QPointF(100, 10 + g.ascent), run);
-    if (!g.inside)
-        painter.restore();
+    painter.drawGlyphRun(QPointF(), run);
+}
+
+void PaperRenderer::RenderCountdownDigits(QPainter& painter, int secondsLeft) const
+{
+    const QPaintDevice& device = *painter.device();
+    DrawCountdownPieces(painter, device, CountdownPieces(device, secondsLeft), kCountdownRect);
 }
 
 void PaperRenderer::RenderTyped(QPainter& painter, const QRect& area, const TypedAnswers& typed,

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "paper/Backdrop.h"
 #include "paper/PaperLayout.h"
 #include "questions/Paper.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRawFont>
 #include <QRect>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CPicture;
 class QPainter;
+class QPaintDevice;
 
 // Draws a paper with no widget, into any paint device: the screen's kept image, a
 // printer, a PDF. It lays the paper's lines out once per paper and its marks once per
@@ -70,6 +75,12 @@ public:
     // The countdown's digits and units alone, as a render draws them. Their glyphs are
     // looked up once per font, so a tick shapes no text.
     void RenderCountdownDigits(QPainter& painter, int secondsLeft) const;
+    // The same as pieces of a kept image's overlay, laid out for that device (one glyph
+    // each, or, in a face that lacks one of them, one piece of text); and those of them
+    // that touch the area drawn, as laid out for that device, with any painter.
+    OverlayPieces CountdownPieces(const QPaintDevice& device, int secondsLeft) const;
+    void DrawCountdownPieces(QPainter& painter, const QPaintDevice& device,
+                             const OverlayPieces& pieces, const QRect& area) const;
 
     const QFont& boxFont() const { return m_boxFont; }
 
@@ -107,6 +118,11 @@ private:
     // is laid out); none when its face lacks one of them, whose text is then drawn as
     // text. A countdown whose ink stays inside its rectangle is drawn unclipped: a
     // glyph on a clip's edge costs Qt a span list of the whole device's height.
+    struct LaidOutCountdown
+    {
+        int secondsLeft = -1;
+        OverlayPieces pieces;
+    };
     struct CountdownGlyphs
     {
         static constexpr std::size_t kCount = 12;
@@ -118,7 +134,25 @@ private:
         int ascent = 0;
         bool whole = false;
         bool inside = false;
+        // Where each glyph inks, by the fraction of a pixel it stands at.
+        struct MeasuredInk
+        {
+            quint32 glyph;
+            QPointF fraction;
+            QRect box;
+        };
+        mutable std::vector<MeasuredInk> inks;
+        // Per character and 64th of a pixel: 1 + the index of its ink, or 0.
+        mutable std::array<std::array<std::uint16_t, 64>, kCount> inkIndex{};
+        // The last countdowns laid out.
+        mutable std::array<LaidOutCountdown, 3> laidOut{};
+        mutable std::size_t nextLaidOut = 0;
     };
-    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPainter& painter) const;
+    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPaintDevice& device) const;
+    QRect InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const;
+    OverlayPieces LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
+                                  int secondsLeft) const;
     mutable CountdownGlyphs m_countdownGlyphs;
+    // The format of the image the countdown is drawn on, whose inks are measured alike.
+    mutable QImage::Format m_countdownFormat = QImage::Format_RGB32;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
 
 namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
@@ -417,11 +418,11 @@ void WriteBackgrounds(const ExamEnvironment& env)
         QVERIFY(picture.save(env.backgroundPath(QString::number(i)), "JPG"));
 }
 
-// The paper on screen is the kept image; after any change it must be what a whole
-// render of the same state draws.
+// The paper on screen is the kept image with the countdown over it; after any change
+// it must be what a whole render of the same state draws.
 bool KeptMatchesFresh(const CVemoraView& view)
 {
-    return view.keptPaper().image() == RenderedPaper(view);
+    return view.PaperOnShow() == RenderedPaper(view);
 }
 } // namespace
 
@@ -454,7 +455,7 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
 
     PostWindowMessage(&view, WM_EXAM_PICK, paper);
     QVERIFY(Settled(view));
-    QCOMPARE(view.picture().HasPicture(), picture);
+    QCOMPARE(view.picture().Shows(), picture);
     QVERIFY(KeptMatchesFresh(view));
 
     // Typing into a box: the paper beneath it is copied, never drawn anew.
@@ -487,7 +488,7 @@ void TestPainting::paperOnShowMatchesAFreshDrawingThroughoutAnExam()
     // A paint of any small area is a copy of the same pixels.
     const QRect corner(90, 5, 130, 45);
     QCOMPARE(view.grab(corner).toImage().convertToFormat(QImage::Format_RGB32),
-             view.keptPaper().image().copy(corner));
+             view.PaperOnShow().copy(corner));
 }
 
 void TestPainting::clippedRenderDrawsTheSamePixels_data()
@@ -557,22 +558,36 @@ void TestPainting::typingTicksAndHandInRepaintWithoutANewImage()
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws_data()
 {
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<int>("ticks"); // from 10分0秒: the digits narrow, then cross a minute
-    QTest::newRow("plain, 9分59秒") << false << 1;
-    QTest::newRow("plain, 8分59秒") << false << 61;
-    QTest::newRow("picture, 9分50秒") << true << 10;
-    QTest::newRow("picture, 8分59秒") << true << 61;
+    QTest::addColumn<bool>("glyphs"); // the program's system font, else one lacking "分秒"
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("plainFrom"); // the tick after which the picture goes; -1: never
+    QTest::newRow("plain, 10分0秒 to 9分59秒") << false << true << 10 << 1 << -1;
+    QTest::newRow("plain, 10分0秒 to 8分59秒") << false << true << 10 << 61 << -1;
+    QTest::newRow("picture, 10分0秒 to 9分50秒") << true << true << 10 << 10 << -1;
+    QTest::newRow("picture, 2分0秒 to 0分0秒") << true << true << 2 << 120 << -1;
+    QTest::newRow("picture, then plain beneath the same digits") << true << true << 3 << 80 << 30;
+    QTest::newRow("as text, 2分0秒 to 0分50秒") << true << false << 2 << 70 << -1;
 }
 
 void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
 {
+    // Each tick draws again only the glyphs that change, and those they touch; after
+    // every tick the countdown is what a render of all of it draws, across the digits'
+    // narrowing (10分0秒, 9分59秒), every change of minute and 0分10秒 to 0分9秒.
     QFETCH(bool, picture);
+    QFETCH(bool, glyphs);
+    QFETCH(int, minutes);
     QFETCH(int, ticks);
+    QFETCH(int, plainFrom);
+    const QFont systemFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&systemFont] { QApplication::setFont(systemFont); });
+    QApplication::setFont(glyphs ? ChromeFont() : QFont(QStringLiteral("DejaVu Sans"), 10));
     ExamEnvironment env;
     if (picture)
         WriteBackgrounds(env);
     env.settings.isTimer = 1;
-    env.settings.timerMinutes = 10;
+    env.settings.timerMinutes = minutes;
     CVemoraView view{env.settings};
     SetUpView(view);
     view.show();
@@ -580,15 +595,51 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
     view.setFocus(); // no caret blinks in a box
     QVERIFY(Settled(view));
 
+    const QRect countdown = CVemoraView::kCountdownRect;
     PaintRecorder recorder;
     view.installEventFilter(&recorder);
+    QRegion narrowest = countdown;
     for (int i = 0; i < ticks; ++i) {
+        if (i == plainFrom) {
+            // The paper beneath changes; the digits that come back are drawn over it.
+            env.settings.autoSet = 0;
+            env.settings.picIndex = -1;
+            view.ApplyBackground();
+            QCOMPARE(view.picture().Shows(), false);
+            QVERIFY(Settled(view));
+        }
+        recorder.painted = QRegion();
         view.OnTimer(CVemoraView::IDT_COUNTDOWN);
         QVERIFY(Settled(view));
+        // The last second hands the paper in, which paints it all.
+        if (view.session().countdownRunning())
+            QVERIFY2((recorder.painted - countdown).isEmpty(), qPrintable(QString::number(i)));
+        if (recorder.painted.rectCount() > 0 &&
+            recorder.painted.boundingRect().width() < narrowest.boundingRect().width())
+            narrowest = recorder.painted;
+        // What the paints left on the screen, against a render of it all.
+        const QImage onScreen = view.screen()
+                                    ->grabWindow(view.winId(), countdown.x(), countdown.y(),
+                                                 countdown.width(), countdown.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        QImage fresh(view.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&fresh);
+            painter.setClipRect(countdown);
+            view.RenderPaper(painter, view.rect());
+        }
+        QVERIFY2(onScreen == fresh.copy(countdown),
+                 qPrintable(QStringLiteral("%1 s left").arg(view.session().secondsLeft())));
     }
     view.removeEventFilter(&recorder);
-    QCOMPARE(recorder.painted, QRegion(CVemoraView::kCountdownRect));
-    QCOMPARE(view.session().secondsLeft(), 600 - ticks);
+    QCOMPARE(view.session().secondsLeft(), minutes * 60 - ticks);
+    // Most ticks change one digit: far less than the countdown is painted. As text,
+    // every tick paints it all.
+    if (!glyphs)
+        QCOMPARE(narrowest, QRegion(countdown));
+    else if (ticks > 1)
+        QVERIFY(narrowest.boundingRect().width() < countdown.width() / 3);
 
     // The whole widget, boxes and all, as a paint of everything anew draws it.
     const QImage ticked = view.grab().toImage();

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void missingFolderShowsBoxesAndGoesOn();
     void menuScreenShowsMainPicture();
     void menuPictureLetGoWhileAPaperIsOnShow();
+    void paperPictureLetGoOnceDrawnWhileAnswering();
 };
 
 enum class FileKind
@@ -466,6 +467,61 @@ void TestPicture::menuPictureLetGoWhileAPaperIsOnShow()
         QCOMPARE(menuShot(), before);
     }
     QCOMPARE(menuPicture.DecodeCount(), 3);
+    QVERIFY(env.messages.empty());
+}
+
+// While a paper is answered its backdrop's pixels are held only in the screen's kept
+// image; whatever draws the paper again (a new size, the hand-in, a new paper) decodes
+// them from the kept bytes (the file is gone by then) and draws what it drew before.
+void TestPicture::paperPictureLetGoOnceDrawnWhileAnswering()
+{
+    ExamEnvironment env;
+    WriteNumberedPictures(env);
+    env.settings.autoSet = 0;
+    env.settings.picIndex = 3;
+    env.settings.isTimer = 1;
+    CVemoraView view{env.settings};
+    SetUpView(view);
+    view.show();
+    // Painted, and the first tick a second later: the paper has stayed.
+    const auto paintAndTick = [&view] {
+        QCoreApplication::processEvents();
+        view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+        QCoreApplication::processEvents();
+    };
+    view.DealExam(ExamType::Area);
+    QCoreApplication::processEvents();
+    const CPicture& picture = view.picture();
+    QVERIFY(picture.HasPicture()); // not before the paper has stayed a moment
+    paintAndTick();
+    QVERIFY(!view.keptPaper().isStale());
+    QVERIFY(!picture.HasPicture());
+    QVERIFY(picture.Shows());
+    const int decodes = picture.DecodeCount();
+    QVERIFY(QFile::remove(env.backgroundPath(QStringLiteral("3"))));
+    const auto showsThePicture = [&view] {
+        const QImage shown = view.PaperOnShow();
+        return std::all_of(std::begin(kBackgroundSpots), std::end(kBackgroundSpots),
+                           [&](const QPoint& at) { return NumberOf(shown.pixel(at)) == 3; }) &&
+               shown == RenderedPaper(view);
+    };
+
+    view.resize(1100, 800); // drawn again at the new size, and let go again
+    paintAndTick();
+    QCOMPARE(view.keptPaper().image().size(), QSize(1100, 800));
+    QCOMPARE(picture.DecodeCount(), decodes + 1);
+    QVERIFY(!picture.HasPicture());
+    QVERIFY(showsThePicture());
+
+    view.HandIn(); // the corrections' card redraws parts of it at any time: it stays
+    paintAndTick();
+    QVERIFY(picture.HasPicture());
+    QVERIFY(showsThePicture());
+
+    view.DealExam(ExamType::Volume);
+    paintAndTick();
+    QVERIFY(!picture.HasPicture());
+    QVERIFY(showsThePicture());
     QVERIFY(env.messages.empty());
 }
 

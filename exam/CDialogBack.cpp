@@ -39,31 +39,9 @@ bool CDialogBack::Create(QWidget* parent)
 
 void CDialogBack::OnInitDialog()
 {
-    CacheLabelGlyphs();
     const QString path = MenuPicturePath();
     if (!path.isEmpty())
         m_picture.LoadFromFile(path);
-}
-
-void CDialogBack::CacheLabelGlyphs() const
-{
-    // The labels' face is read from its file in 64 KB pages around each glyph: megabytes
-    // for these few, needed no more once their glyphs are cached. Drawn once off screen
-    // now, each label where its glyphs fall on the same fractions of a pixel as on the
-    // screen, and the pages let go, before the picture and the window's buffer add
-    // their own megabytes.
-    const QFontMetrics metrics(m_itemFont);
-    QImage scratch(
-        QSize(1, 1).expandedTo(m_items.front().rect.size()).grownBy({0, 0, 0, metrics.height()}),
-        QImage::Format_RGB32);
-    {
-        QPainter painter(&scratch);
-        painter.setFont(m_itemFont);
-        painter.setPen(LabelColour(false));
-        for (const MenuItem& item : m_items)
-            painter.drawText(0, metrics.ascent(), item.label);
-    }
-    ReleaseFontFilePages();
 }
 
 QRect CDialogBack::LabelArea(const MenuItem& item) const

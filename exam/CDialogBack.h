@@ -55,7 +55,6 @@ protected:
 
 private:
     void OnInitDialog();
-    void CacheLabelGlyphs() const;
     void OnMouseMove(QPoint point);
     void OnLButtonUp(QPoint point);
 

@@ -49,11 +49,13 @@ struct Sample
 {
     double ms = 0;
     double cpuMs = 0;
-    long peakKb = 0;    // the whole run's
-    long frameKb = 0;   // peak resident at the first frame
-    long ticksKb = 0;   // resident after the ticks
-    double frameIr = 0; // callgrind: instructions to the first frame
-    double ticksIr = 0; // callgrind: instructions of all the ticks
+    long peakKb = 0;      // the whole run's
+    long frameKb = 0;     // peak resident at the first frame
+    long ticksKb = 0;     // resident after the ticks
+    long frameAnonKb = 0; // of the resident at the first frame, anonymous (the process's own)
+    long ticksAnonKb = 0; // the same after the ticks
+    double frameIr = 0;   // callgrind: instructions to the first frame
+    double ticksIr = 0;   // callgrind: instructions of all the ticks
 };
 
 struct Subject
@@ -105,12 +107,14 @@ bool RunOnce(const std::vector<std::string>& command, bool ticks, Sample& sample
             framedAt = std::chrono::steady_clock::now();
             framed = true;
             long long cpu = 0;
-            std::sscanf(received.c_str() + at, "frame %lld %ld", &cpu, &sample.frameKb);
+            std::sscanf(received.c_str() + at, "frame %lld %ld %*d %ld", &cpu, &sample.frameKb,
+                        &sample.frameAnonKb);
             sample.cpuMs = double(cpu) / 1000;
         }
         const std::size_t ticked = received.find("ticks ");
         if (ticked != std::string::npos && received.find('\n', ticked) != std::string::npos)
-            std::sscanf(received.c_str() + ticked, "ticks %*d %ld", &sample.ticksKb);
+            std::sscanf(received.c_str() + ticked, "ticks %*d %ld %ld", &sample.ticksKb,
+                        &sample.ticksAnonKb);
         done = framed && (!ticks || sample.ticksKb > 0);
     }
     ::close(out[0]);
@@ -283,12 +287,18 @@ int main(int argc, char* argv[])
     std::printf("first frame: quorvale / bare window = %.3f (cpu %.3f)\n",
                 MedianOf(program_, &Sample::ms) / MedianOf(bare, &Sample::ms),
                 MedianOf(program_, &Sample::cpuMs) / MedianOf(bare, &Sample::cpuMs));
-    std::printf("memory at the first frame: quorvale - bare window = %+.1f MB\n",
-                (MedianOf(program_, &Sample::frameKb) - MedianOf(bare, &Sample::frameKb)) / 1024);
+    // Resident memory counts the pages of every file mapped, fonts too; the anonymous part
+    // is what the process holds for itself alone.
+    const auto more = [&](long Sample::*field) {
+        return (MedianOf(program_, field) - MedianOf(bare, field)) / 1024;
+    };
+    std::printf("memory at the first frame: quorvale - bare window = %+.1f MB (peak resident), "
+                "%+.1f MB anonymous\n",
+                more(&Sample::frameKb), more(&Sample::frameAnonKb));
     if (ticks > 0)
-        std::printf("memory after %d s on a paper: quorvale - bare window = %+.1f MB\n", ticks,
-                    (MedianOf(program_, &Sample::ticksKb) - MedianOf(bare, &Sample::ticksKb)) /
-                        1024);
+        std::printf("memory after %d s on a paper: quorvale - bare window = %+.1f MB resident, "
+                    "%+.1f MB anonymous\n",
+                    ticks, more(&Sample::ticksKb), more(&Sample::ticksAnonKb));
     if (callgrind) {
         for (const Subject& subject : subjects)
             std::printf(

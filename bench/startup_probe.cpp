@@ -102,9 +102,13 @@ private:
         const long long cpuMicroseconds =
             (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
             usage.ru_stime.tv_usec;
-        char line[96];
-        WriteLine(line, std::snprintf(line, sizeof line, "frame %lld %ld %ld\n", cpuMicroseconds,
-                                      StatusKb("VmHWM"), StatusKb("VmRSS")));
+        // Resident in all, and of it the anonymous memory: the process's own, where the
+        // rest is mostly clean pages of files (libraries, fonts) shared with every other
+        // program that maps them.
+        char line[128];
+        WriteLine(line,
+                  std::snprintf(line, sizeof line, "frame %lld %ld %ld %ld\n", cpuMicroseconds,
+                                StatusKb("VmHWM"), StatusKb("VmRSS"), StatusKb("RssAnon")));
         DumpSmaps("frame");
         const char* ticks = std::getenv("QUORVALE_PROBE_TICKS");
         if (ticks != nullptr && std::atoi(ticks) > 0)
@@ -123,9 +127,9 @@ private:
         }
         CALLGRIND_DUMP_STATS_AT("ticks");
         DumpSmaps("ticks");
-        char line[64];
-        WriteLine(line,
-                  std::snprintf(line, sizeof line, "ticks %d %ld\n", seconds, StatusKb("VmRSS")));
+        char line[96];
+        WriteLine(line, std::snprintf(line, sizeof line, "ticks %d %ld %ld\n", seconds,
+                                      StatusKb("VmRSS"), StatusKb("RssAnon")));
     }
 
     bool m_seen = false;

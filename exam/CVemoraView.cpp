@@ -476,10 +476,8 @@ void CVemoraView::LetGo()
         return;
     // While the paper is answered (minutes, and nothing but the countdown changes) the
     // kept image holds all of the backdrop that is seen: its decoded pixels go, and a
-    // render that needs them (a new size, the hand-in) decodes them again. The glyphs
-    // drawn are cached: the font files' pages go too.
+    // render that needs them (a new size, the hand-in) decodes them again.
     m_picture.Release();
-    ReleaseFontFilePages();
 #ifdef __GLIBC__
     // The backdrop's megabytes lie amid the heap, where free() keeps them.
     malloc_trim(0);

@@ -1,12 +1,7 @@
 #include "paper/ExamFonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
 
-#include <cstdio>
-#include <string_view>
-
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -99,30 +94,4 @@ QFont WholeFace(QFont font)
 {
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
     return font;
-}
-
-void ReleaseFontFilePages()
-{
-    // FreeType maps each font file read-only and private: its pages are the file's, so
-    // dropping them loses nothing.
-    std::FILE* maps = std::fopen("/proc/self/maps", "re");
-    if (maps == nullptr)
-        return;
-    static constexpr std::array<std::string_view, 4> kinds{".ttf", ".ttc", ".otf", ".otc"};
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps) != nullptr) {
-        std::string_view text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.remove_suffix(1);
-        if (text.size() < 4 ||
-            std::none_of(kinds.cbegin(), kinds.cend(),
-                         [text](std::string_view kind) { return text.ends_with(kind); }) ||
-            text.find(" r--p ") == std::string_view::npos)
-            continue;
-        unsigned long start = 0;
-        unsigned long end = 0;
-        if (std::sscanf(line, "%lx-%lx", &start, &end) == 2 && end > start)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-    }
-    std::fclose(maps);
 }

@@ -36,9 +36,3 @@ QFont Unshaped(QFont font);
 // digits and signs in its Song and Kai faces): no other face is loaded or searched for
 // a character it might lack. Never for text a user types.
 QFont WholeFace(QFont font);
-
-// Lets go of this process's pages of the font files, which the kernel maps in 64 KB
-// around every glyph read: megabytes for a few dozen glyphs, needed again only for a
-// glyph not yet cached (read back from the page cache then). For once a screen's
-// glyphs have all been drawn.
-void ReleaseFontFilePages();

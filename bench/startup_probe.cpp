@@ -1,13 +1,13 @@
 // Linked into the programs that the start-up benchmark runs, never into the program
 // users get. When the first window is exposed, the frame is painted and flushed while
 // that expose event is handled; right after it, the probe writes
-//   frame <CPU microseconds> <peak resident KB> <resident KB>
+//   frame <CPU microseconds> <peak resident KB> <resident KB> <anonymous resident KB>
 // to standard output and quits, so the benchmark can time start-up to the first frame.
 //
 // With QUORVALE_PROBE_TICKS=N in the environment it goes on instead: it has the program
 // show what ticks each second (ProbeShowPaper), then simulates N seconds, one tick and
 // its painting each, without waiting for them, writes
-//   ticks <N> <resident KB>
+//   ticks <N> <resident KB> <anonymous resident KB>
 // and quits: N = 600 is ten minutes on a paper.
 //
 // With QUORVALE_PROBE_SMAPS=PATH it copies /proc/self/smaps to PATH.frame at the first

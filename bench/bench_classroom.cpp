@@ -9,7 +9,7 @@
 #include "HistoryTestSupport.h"
 #include "PgCluster.h"
 #include "classroom/ClassroomSender.h"
-#include "classroom/ClassroomServer.h"
+#include "classroom/ServerSetup.h"
 #include "history/HistoryRecorder.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 
 #include "../tests/PgCluster.h"
 #include "classroom/ClassReport.h"
-#include "classroom/ClassroomServer.h"
+#include "classroom/ServerSetup.h"
 #include "dialogs/CClassWindow.h"
 #include "history/Mastery.h"
 

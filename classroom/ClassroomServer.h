@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <optional>
 #include <vector>
 
 // The school's server: the layout of schema quorvale, one version after another like the
@@ -30,9 +28,6 @@ class QSqlError;
 // The server's own words for a failed statement, else the driver's.
 QString ErrorText(const QSqlError& error);
 
-// The statements that bring the schema of version toVersion - 1 to toVersion.
-QStringList ServerMigrationStep(int toVersion);
-
 // The roles setup makes: the pupils' computers log in as the one, the teacher as the
 // other.
 inline QString PupilRole()
@@ -43,50 +38,6 @@ inline QString TeacherRole()
 {
     return QStringLiteral("quorvale_teacher");
 }
-
-struct SetupPasswords
-{
-    // Empty: the role keeps the password it has (a role still to be made needs one).
-    QString pupil;
-    QString teacher;
-};
-
-// What setup did, for the administrator.
-struct SetupReport
-{
-    int fromVersion = 0;
-    int toVersion = 0;
-    QStringList rolesCreated;
-    QStringList passwordsSet;
-};
-
-// Creates or brings up to date the schema and the roles, all in one transaction under an
-// advisory lock, so two at once are safe. A password is set only when the role cannot
-// already log in with it: run twice, setup changes nothing the second time. db is open
-// on a role that may create roles and tables; check tries a password by logging in
-// with it (the same server and database) and says whether it works. toVersion stops
-// the schema at an older version, to see a server that setup brings up later.
-bool SetUpServer(QSqlDatabase& db, const SetupPasswords& passwords, SetupReport* report,
-                 QString* error,
-                 const std::function<bool(const QString& role, const QString& password)>& check,
-                 int toVersion = kServerSchemaVersion);
-
-struct ClassCount
-{
-    QString name;
-    int handIns = 0;
-    int pupils = 0;
-    QDateTime last;
-};
-
-struct ServerStatus
-{
-    int version = 0; // 0: not set up
-    qint64 handIns = 0;
-    std::vector<ClassCount> classes;
-};
-
-std::optional<ServerStatus> ReadServerStatus(QSqlDatabase& db, QString* error);
 
 // One hand-in as the server keeps it.
 struct ServerAnswer

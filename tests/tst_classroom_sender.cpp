@@ -4,7 +4,7 @@
 #include "app/HistoryCommands.h"
 #include "classroom/ClassroomConfig.h"
 #include "classroom/ClassroomSender.h"
-#include "classroom/ClassroomServer.h"
+#include "classroom/ServerSetup.h"
 #include "history/HistoryRecorder.h"
 
 #include <QLabel>

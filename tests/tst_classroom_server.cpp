@@ -1,5 +1,5 @@
 #include "PgCluster.h"
-#include "classroom/ClassroomServer.h"
+#include "classroom/ServerSetup.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "PgCluster.h"
 #include "classroom/ClassReport.h"
-#include "classroom/ClassroomServer.h"
+#include "classroom/ServerSetup.h"
 #include "dialogs/CClassWindow.h"
 #include "dialogs/CTeacherLoginDlg.h"
 #include "paper/ExamFonts.h"

@@ -7,8 +7,8 @@
 // first); one left out is taken from QUORVALE_PUPIL_PASSWORD or QUORVALE_TEACHER_PASSWORD,
 // so it need not be seen on the command line.
 
-#include "classroom/ClassroomServer.h"
 #include "classroom/ServerAddress.h"
+#include "classroom/ServerSetup.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -17,7 +17,7 @@ struct AppSettings;
 struct HandIn;
 
 // The main window's commands that need the score history, printing, the history's chart
-// or the school's server: Qt SQL, PrintSupport, Charts, Network and the keyring. They
+// or the school's server: Qt SQL, PrintSupport, Charts and the keyring. They
 // live in a module beside the program (libquorvale_commands.so), loaded right after the
 // first frame, so none of those libraries is loaded before it. The window builds every
 // menu item itself at start and runs the items through this.

@@ -16,10 +16,13 @@
 // Times depend on what else the machine does; instruction counts do not. --callgrind
 // adds one run of each under valgrind's callgrind (--callgrind-ticks N seconds, 600
 // unless told, so that the glyphs each new digit position rasterises once are spread as
-// over ten minutes): instructions to the first frame and per tick, the same on a busy
-// machine as on an idle one. The same by hand, for a profile of either:
+// over ten minutes): instructions to the first frame and per tick, over all the ticks
+// and over their second half alone (what a tick costs once the digits have all been
+// drawn where they stand), the same on a busy machine as on an idle one. The same by
+// hand, for a profile of either:
 //   QUORVALE_PROBE_TICKS=60 valgrind --tool=callgrind bench/bench_startup_program
-//   callgrind_annotate callgrind.out.PID.1   (to the first frame; .2: the ticks)
+//   callgrind_annotate callgrind.out.PID.1   (to the first frame; .2 and .3: the ticks'
+//   halves)
 // (run it from a folder holding background/ and a set.ini with [TimeSet] istimer=1).
 
 #include <algorithm>
@@ -56,6 +59,7 @@ struct Sample
     long ticksAnonKb = 0; // the same after the ticks
     double frameIr = 0;   // callgrind: instructions to the first frame
     double ticksIr = 0;   // callgrind: instructions of all the ticks
+    double laterIr = 0;   // of those, the second half's: every digit drawn before
 };
 
 struct Subject
@@ -163,10 +167,14 @@ void ReadCallgrindDumps(const fs::path& folder, const std::string& prefix, Sampl
             else if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
                 total = std::atof(line.c_str() + line.find(':') + 1);
         }
-        if (trigger.find("frame") != std::string::npos)
+        if (trigger.find("frame") != std::string::npos) {
             sample.frameIr = total;
-        else if (trigger.find("ticks") != std::string::npos)
-            sample.ticksIr = total;
+        } else if (trigger.find("ticks") != std::string::npos) {
+            sample.ticksIr += total;
+        } else if (trigger.find("later") != std::string::npos) {
+            sample.ticksIr += total;
+            sample.laterIr = total;
+        }
     }
 }
 
@@ -301,13 +309,16 @@ int main(int argc, char* argv[])
                     ticks, more(&Sample::ticksKb), more(&Sample::ticksAnonKb));
     if (callgrind) {
         for (const Subject& subject : subjects)
-            std::printf(
-                "%-12s callgrind: %8.2f M instructions to the first frame, %7.1f K a tick\n",
-                subject.name, subject.counted.frameIr / 1e6,
-                subject.counted.ticksIr / countedTicks / 1e3);
-        std::printf("instructions: quorvale / bare window = %.3f to the first frame, %.3f a tick\n",
+            std::printf("%-12s callgrind: %8.2f M instructions to the first frame, %7.1f K a "
+                        "tick, %7.1f K a tick of the second half\n",
+                        subject.name, subject.counted.frameIr / 1e6,
+                        subject.counted.ticksIr / countedTicks / 1e3,
+                        subject.counted.laterIr / (countedTicks - countedTicks / 2) / 1e3);
+        std::printf("instructions: quorvale / bare window = %.3f to the first frame, %.3f a tick, "
+                    "%.3f a tick of the second half\n",
                     program_.counted.frameIr / bare.counted.frameIr,
-                    program_.counted.ticksIr / bare.counted.ticksIr);
+                    program_.counted.ticksIr / bare.counted.ticksIr,
+                    program_.counted.laterIr / bare.counted.laterIr);
     }
     return 0;
 }

@@ -14,8 +14,8 @@
 // frame and to PATH.ticks after the ticks: what is resident, mapping by mapping.
 //
 // Under callgrind (valgrind --tool=callgrind) the probe also dumps the instruction
-// counts at the first frame ("frame") and of the ticks alone ("ticks"), so each comes
-// in a file of its own.
+// counts at the first frame ("frame") and of the ticks alone, their first half
+// ("ticks") and their second ("later"), so each comes in a file of its own.
 
 #include "startup_probe.h"
 
@@ -124,8 +124,12 @@ private:
         for (int i = 0; i < seconds; ++i) {
             ProbeTick();
             QCoreApplication::processEvents();
+            // The first half draws every digit where it stands for the first time; the
+            // second half is what a countdown costs once it has.
+            if (i + 1 == seconds / 2)
+                CALLGRIND_DUMP_STATS_AT("ticks");
         }
-        CALLGRIND_DUMP_STATS_AT("ticks");
+        CALLGRIND_DUMP_STATS_AT("later");
         DumpSmaps("ticks");
         char line[96];
         WriteLine(line, std::snprintf(line, sizeof line, "ticks %d %ld %ld\n", seconds,

@@ -245,17 +245,20 @@ void PaperRenderer::RenderCountdown(QPainter& painter, const QRect& area, const 
         RenderCountdownDigits(painter, *show.secondsLeft);
 }
 
-const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font,
-                                                               const QPaintDevice& device) const
+const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QPaintDevice& device) const
 {
     CountdownGlyphs& g = m_countdownGlyphs;
     const int dpi = device.logicalDpiY();
-    if (g.dpi == dpi && g.font == font)
+    // Known by the application's font, from which the countdown's is made: a copy of it
+    // shares its data, so that asking is a pointer's comparison, where the countdown's
+    // own font, made anew, would be compared field by field at every tick.
+    const QFont system = QGuiApplication::font();
+    if (g.dpi == dpi && g.system == system)
         return g;
     static const QString characters = QStringLiteral("0123456789分秒");
-    const QFont deviceFont(font, &device);
+    const QFont deviceFont(CountdownFont(), &device);
     g = CountdownGlyphs{};
-    g.font = font;
+    g.system = system;
     g.dpi = dpi;
     g.raw = QRawFont::fromFont(deviceFont);
     g.ascent = QFontMetrics(deviceFont).ascent();
@@ -269,7 +272,7 @@ const PaperRenderer::CountdownGlyphs& PaperRenderer::GlyphsFor(const QFont& font
     if (!g.whole)
         return g;
     const QRawFont::LayoutFlags flags =
-        font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances;
+        deviceFont.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances;
     QRectF ink;
     qreal widestDigit = 0;
     for (std::size_t a = 0; a < g.glyphs.size(); ++a) {
@@ -342,7 +345,7 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, std::size_t character, QPoi
 
 OverlayPieces PaperRenderer::CountdownPieces(const QPaintDevice& device, int secondsLeft) const
 {
-    const CountdownGlyphs& g = GlyphsFor(CountdownFont(), device);
+    const CountdownGlyphs& g = GlyphsFor(device);
     // A tick asks for the seconds before and after it, and its paint for these again.
     for (const LaidOutCountdown& laidOut : g.laidOut) {
         if (laidOut.secondsLeft == secondsLeft)
@@ -399,11 +402,10 @@ void PaperRenderer::DrawCountdownPieces(QPainter& painter, const QPaintDevice& d
 {
     if (pieces.isEmpty() || !area.intersects(kCountdownRect))
         return;
-    const QFont font = CountdownFont();
     painter.setPen(QColor(kCountdownColour));
-    const CountdownGlyphs& g = GlyphsFor(font, device);
+    const CountdownGlyphs& g = GlyphsFor(device);
     if (!g.whole || !g.inside) {
-        painter.setFont(font);
+        painter.setFont(CountdownFont());
         painter.save();
         painter.setClipRect(kCountdownRect, Qt::IntersectClip);
         DrawTextAt(painter, kCountdownRect.left(), kCountdownRect.top(),

@@ -126,7 +126,7 @@ private:
     struct CountdownGlyphs
     {
         static constexpr std::size_t kCount = 12;
-        QFont font;
+        QFont system; // the application's font it was made from
         int dpi = 0;
         QRawFont raw;
         std::array<quint32, kCount> glyphs{};
@@ -148,7 +148,7 @@ private:
         mutable std::array<LaidOutCountdown, 3> laidOut{};
         mutable std::size_t nextLaidOut = 0;
     };
-    const CountdownGlyphs& GlyphsFor(const QFont& font, const QPaintDevice& device) const;
+    const CountdownGlyphs& GlyphsFor(const QPaintDevice& device) const;
     QRect InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const;
     OverlayPieces LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
                                   int secondsLeft) const;

@@ -82,8 +82,9 @@ FrameCommands* CMainFrame::commands(bool tell)
     }
     if (m_commands == nullptr && tell && !m_commandsTold) {
         m_commandsTold = true;
-        AfxMessageBox(QStringLiteral("成绩记录、错题练习、打印和口算题卡现在用不了：程序的文件缺失"
-                                     "或已损坏。\n试卷照常批改和订正，只是成绩记不下来。\n"
+        AfxMessageBox(QStringLiteral("成绩记录、错题练习、打印、口算题卡和口算练习现在用不了："
+                                     "程序的文件缺失或已损坏。\n"
+                                     "试卷照常批改和订正，只是成绩记不下来。\n"
                                      "文件：%1")
                           .arg(QDir::toNativeSeparators(FrameCommandsFile())));
     }

@@ -140,9 +140,9 @@ void TestStartup::heavyLibrariesWaitForTheFirstFrame()
         QCOMPARE(run.with(QStringLiteral("after")), QStringList());
         const QStringList told = run.with(QStringLiteral("told"));
         QCOMPARE(told.size(), 1);
-        QVERIFY2(
-            told.front().startsWith(QStringLiteral("成绩记录、错题练习、打印和口算题卡现在用不了")),
-            qPrintable(told.front()));
+        QVERIFY2(told.front().startsWith(
+                     QStringLiteral("成绩记录、错题练习、打印、口算题卡和口算练习现在用不了")),
+                 qPrintable(told.front()));
         QVERIFY(told.front().contains(QDir::toNativeSeparators(moduleFile)));
         QVERIFY(!QFile::exists(history));
     }

@@ -69,6 +69,47 @@ QPoint CorrectionBaseline(const QRect& box)
 {
     return QPoint(box.left() + kBoxTextMargins.left(), box.top() - 1 + kLinePitch - 1);
 }
+// The pixels a glyph inks, drawn alone at `at` on a white image of `size`; an invalid
+// rectangle when it inks none.
+QRect InkedArea(const QRawFont& raw, quint32 glyph, QPointF at, QSize size, QImage::Format format)
+{
+    QImage scratch(size, format);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setPen(QColor(kCountdownColour));
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({at});
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    // Any coverage at all darkens white.
+    const QRgb white = scratch.pixel(0, 0);
+    const int width = scratch.width();
+    int left = width;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        int first = 0;
+        while (first < width && line[first] == white)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (line[last] == white)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 PaperRenderer::PaperRenderer()
@@ -312,29 +353,18 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, std::size_t character, QPoi
                                     });
     if (found != g.inks.cend())
         return found->box.translated(whole);
-    const int margin = g.ascent + 4;
-    const QRect extent =
-        g.raw.boundingRect(glyph).toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    // Any coverage at all darkens white.
-    QImage scratch(extent.size(), m_countdownFormat);
-    scratch.fill(Qt::white);
-    {
-        QPainter painter(&scratch);
-        painter.setPen(QColor(kCountdownColour));
-        QGlyphRun run;
-        run.setRawFont(g.raw);
-        run.setGlyphIndexes({glyph});
-        run.setPositions({fraction - QPointF(extent.topLeft())});
-        painter.drawGlyphRun(QPointF(), run);
-    }
-    const QRgb white = scratch.pixel(0, 0);
+    // Drawn on white with a few pixels round the outline's bounds; should the ink reach
+    // the edge (a face whose bounds say less than it draws), again with room for a
+    // glyph's whole cell.
     QRect box;
-    for (int y = 0; y < scratch.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x) {
-            if (line[x] != white)
-                box |= QRect(x, y, 1, 1);
-        }
+    QRect extent;
+    for (const int margin : {4, g.ascent + 4}) {
+        extent =
+            g.raw.boundingRect(glyph).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        box = InkedArea(g.raw, glyph, fraction - QPointF(extent.topLeft()), extent.size(),
+                        m_countdownFormat);
+        if (!box.isValid() || QRect(QPoint(), extent.size()).adjusted(1, 1, -1, -1).contains(box))
+            break;
     }
     box.translate(extent.topLeft());
     g.inks.push_back({glyph, fraction, box});

@@ -13,6 +13,7 @@ class PrintCommands;
 class QAction;
 class QMainWindow;
 class QMenu;
+class QObject;
 struct AppSettings;
 struct HandIn;
 
@@ -86,6 +87,10 @@ std::unique_ptr<FrameCommands> CreateFrameCommands(const FrameCommandsPlace& pla
 
 // The module file: libquorvale_commands.so beside the program.
 QString FrameCommandsFile();
+
+// A module's entry object, the module loaded for good; null when it is missing or
+// unusable. Called once per module file.
+QObject* LoadCommandsModule(const QString& file);
 
 // For programs that link the commands themselves (the tests): they are made by this from
 // now on instead of the module; an empty maker goes back to the module.

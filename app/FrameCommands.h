@@ -20,8 +20,10 @@ struct HandIn;
 // The main window's commands that need the score history, printing, the history's chart
 // or the school's server: Qt SQL, PrintSupport, Charts and the keyring. They
 // live in a module beside the program (libquorvale_commands.so), loaded right after the
-// first frame, so none of those libraries is loaded before it. The window builds every
-// menu item itself at start and runs the items through this.
+// first frame, so none of those libraries is loaded before it; those needing Charts,
+// PrintSupport or the keyring it takes in turn from a second module when first chosen
+// (WindowCommands.h). The window builds every menu item itself at start and runs the
+// items through this.
 class FrameCommands
 {
 public:

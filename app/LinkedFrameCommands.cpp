@@ -5,6 +5,6 @@
 #include "app/WindowCommandSet.h"
 
 namespace {
-const bool kLinked = (SetFrameCommandsMaker(&NewFrameCommands),
-                      SetWindowCommandsMaker(&NewWindowCommands), true);
+const bool kLinked =
+    (SetFrameCommandsMaker(&NewFrameCommands), SetWindowCommandsMaker(&NewWindowCommands), true);
 }

@@ -1,11 +1,11 @@
 // The entry of libquorvale_windows.so: the commands that need Qt Charts, PrintSupport or
 // the keyring, over the commands module's history and cards.
 
+#include "app/WindowCommandSet.h"
 #include "app/ClassWindowCommand.h"
 #include "app/DrillCommands.h"
 #include "app/HistoryCommands.h"
 #include "app/PrintCommands.h"
-#include "app/WindowCommandSet.h"
 
 #include <QMainWindow>
 

@@ -19,8 +19,8 @@ std::unique_ptr<WindowCommands> CreateWindowCommands(const WindowCommandsPlace& 
 {
     if (Maker())
         return Maker()(place);
-    static auto* const module = qobject_cast<WindowCommandsFactory*>(
-        LoadCommandsModule(WindowCommandsFile()));
+    static auto* const module =
+        qobject_cast<WindowCommandsFactory*>(LoadCommandsModule(WindowCommandsFile()));
     return module != nullptr ? module->Create(place) : nullptr;
 }
 

@@ -104,9 +104,8 @@ bool PutModule(Module module, const QString& built, const QString& file)
         return QFile::link(built, file);
     if (module == Module::Broken) {
         QFile broken(file);
-        return broken.open(QIODevice::WriteOnly) &&
-               broken.write("\x7f"
-                            "ELF not really") > 0;
+        return broken.open(QIODevice::WriteOnly) && broken.write("\x7f"
+                                                                 "ELF not really") > 0;
     }
     return true;
 }
@@ -144,8 +143,8 @@ void TestStartup::heavyLibrariesWaitForTheFirstFrame()
         // Loaded after the frame, and the two hand-ins are in the history; the chart, the
         // printing and the keyring not until "成绩记录".
         QCOMPARE(run.with(QStringLiteral("after")),
-                 QStringList({QStringLiteral("libQt6Sql.so"),
-                              QStringLiteral("libquorvale_commands.so")}));
+                 QStringList(
+                     {QStringLiteral("libQt6Sql.so"), QStringLiteral("libquorvale_commands.so")}));
         const QStringList records = run.with(QStringLiteral("records"));
         const QStringList told = run.with(QStringLiteral("told"));
         if (windows == Module::Beside) {

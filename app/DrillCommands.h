@@ -18,6 +18,8 @@ class DrillCommands final : public QObject
 public:
     DrillCommands(QWidget* window, const AppSettings& settings, HistoryCommands* history);
 
+    // The cards' members (MakeCards, WriteCards) are defined in DrillCardCommands.cpp,
+    // part of the windows module (app/WindowCommands.h), which links this one.
     void MakeCards();
     // Opens the "口算练习" page over the window; the paper on show stays as it is.
     CDrillPage* Practise();

@@ -12,22 +12,25 @@ FrameCommandsMaker& Maker()
     return maker;
 }
 
-// Loaded once and never unloaded: the window's commands run on its code to the end.
 FrameCommandsFactory* Module()
 {
-    static FrameCommandsFactory* const module = []() -> FrameCommandsFactory* {
-        const QString file = FrameCommandsFile();
-        if (file.isEmpty())
-            return nullptr;
-        QPluginLoader loader(file);
-        // Every symbol bound at the load: a module out of step with the program is
-        // refused here instead of failing at a call.
-        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        return qobject_cast<FrameCommandsFactory*>(loader.instance());
-    }();
+    static auto* const module =
+        qobject_cast<FrameCommandsFactory*>(LoadCommandsModule(FrameCommandsFile()));
     return module;
 }
 } // namespace
+
+// Loaded once and never unloaded: the window's commands run on its code to the end.
+QObject* LoadCommandsModule(const QString& file)
+{
+    if (file.isEmpty())
+        return nullptr;
+    QPluginLoader loader(file);
+    // Every symbol bound at the load: a module out of step with the program is refused
+    // here instead of failing at a call.
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    return loader.instance();
+}
 
 QString FrameCommandsFile()
 {

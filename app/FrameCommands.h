@@ -13,14 +13,17 @@ class PrintCommands;
 class QAction;
 class QMainWindow;
 class QMenu;
+class QObject;
 struct AppSettings;
 struct HandIn;
 
 // The main window's commands that need the score history, printing, the history's chart
 // or the school's server: Qt SQL, PrintSupport, Charts and the keyring. They
 // live in a module beside the program (libquorvale_commands.so), loaded right after the
-// first frame, so none of those libraries is loaded before it. The window builds every
-// menu item itself at start and runs the items through this.
+// first frame, so none of those libraries is loaded before it; those needing Charts,
+// PrintSupport or the keyring it takes in turn from a second module when first chosen
+// (WindowCommands.h). The window builds every menu item itself at start and runs the
+// items through this.
 class FrameCommands
 {
 public:
@@ -86,6 +89,10 @@ std::unique_ptr<FrameCommands> CreateFrameCommands(const FrameCommandsPlace& pla
 
 // The module file: libquorvale_commands.so beside the program.
 QString FrameCommandsFile();
+
+// A module's entry object, the module loaded for good; null when it is missing or
+// unusable. Called once per module file.
+QObject* LoadCommandsModule(const QString& file);
 
 // For programs that link the commands themselves (the tests): they are made by this from
 // now on instead of the module; an empty maker goes back to the module.

@@ -3,7 +3,6 @@
 #include "app/CMainFrame.h"
 #include "app/PaperQuestions.h"
 #include "dialogs/CChosenPracticeDlg.h"
-#include "dialogs/CHistoryWindow.h"
 #include "dialogs/CPupilNameDlg.h"
 #include "exam/CVemoraView.h"
 #include "history/AdaptivePaper.h"
@@ -134,25 +133,6 @@ void HistoryCommands::DealChosen()
     }
 }
 
-CHistoryWindow* HistoryCommands::ShowRecords()
-{
-    HistoryStore* store = recorder().Store();
-    if (store == nullptr)
-        return nullptr;
-    if (m_window == nullptr) {
-        m_window = new CHistoryWindow(*store, pupil(), m_frame);
-        m_window->setAttribute(Qt::WA_DeleteOnClose);
-        // Stays current: each hand-in kept shows at once.
-        connect(&recorder(), &HistoryRecorder::handInKept, m_window, &CHistoryWindow::HandInKept);
-    } else {
-        m_window->FollowPupil(pupil());
-    }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
-    return m_window;
-}
-
 void HistoryCommands::SetPupilName()
 {
     HistoryStore* store = recorder().Store(false);
@@ -163,6 +143,5 @@ void HistoryCommands::SetPupilName()
     StorePupilName(dialog.name());
     m_pupil = CurrentPupil();
     m_frame->setWindowTitle(CMainFrame::WindowTitle(StoredPupilName()));
-    if (m_window != nullptr)
-        m_window->FollowPupil(m_pupil);
+    Q_EMIT pupilChanged(m_pupil);
 }

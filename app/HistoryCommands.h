@@ -34,6 +34,8 @@ public:
     // "自选练习": the pupil's last choice in its dialog, then a paper of it.
     void ChoosePractice();
     void DealChosen();
+    // "成绩记录": defined in HistoryRecordsCommand.cpp, part of the windows module
+    // (app/WindowCommands.h), which links this one.
     CHistoryWindow* ShowRecords();
     void SetPupilName();
 
@@ -41,6 +43,10 @@ public:
     HistoryRecorder& recorder();
     // Whether the pupil has questions to practise (opens the history).
     bool PracticeAvailable();
+
+Q_SIGNALS:
+    // "学生姓名" set another pupil.
+    void pupilChanged(const QString& pupil);
 
 private:
     static constexpr int kSpareDelayMs = 3000;

@@ -192,9 +192,11 @@ fs::path PrepareProgramFolder(const fs::path& program, const fs::path& minimal,
     const fs::path folder = pattern;
     fs::copy_file(program, folder / "quorvale");
     fs::copy_file(minimal, folder / "bare-window");
-    // The music's plugin, for a settings file that turns the music on, and the commands
-    // module the program loads after its first frame, as an installed program does.
-    for (const char* name : {"libquorvale_media_device.so", "libquorvale_commands.so"}) {
+    // The music's plugin, for a settings file that turns the music on, the commands module
+    // the program loads after its first frame and the one that loads when first chosen,
+    // as an installed program has them.
+    for (const char* name :
+         {"libquorvale_media_device.so", "libquorvale_commands.so", "libquorvale_windows.so"}) {
         const fs::path plugin = builtFolder / name;
         if (fs::exists(plugin))
             fs::create_symlink(fs::absolute(plugin), folder / plugin.filename());

@@ -1,8 +1,9 @@
 // Linked into a test build of the program (main.cpp and this), never into the program
 // users get. Right after the first frame it writes which of the libraries kept off the
 // start-up are mapped; then, once the work queued after the first frame has run, it hands
-// in two papers as a pupil would, writes what it was told and what is mapped then, and
-// quits. tst_startup reads the lines.
+// in two papers as a pupil would and writes what is mapped then; then it opens "成绩记录"
+// twice and writes what is mapped after that, and everything it was told, and quits.
+// tst_startup reads the lines.
 
 #include "app/CMainFrame.h"
 #include "exam/CVemoraView.h"
@@ -35,7 +36,7 @@ void SayMapped(const QString& when)
     const QString text = QString::fromUtf8(maps.readAll());
     for (const char* library :
          {"libQt6Sql.so", "libQt6PrintSupport.so", "libQt6Charts.so", "libQt6Network.so",
-          "libqt6keychain.so", "libquorvale_commands.so"}) {
+          "libqt6keychain.so", "libquorvale_commands.so", "libquorvale_windows.so"}) {
         if (text.contains(QLatin1String(library)))
             Say(when + QLatin1Char(' ') + QLatin1String(library));
     }
@@ -63,6 +64,12 @@ void HandInTwoPapers()
         frame->view()->HandIn();
     }
     SayMapped(QStringLiteral("after"));
+    // As the menu item runs it; the second time finds the window or the module refused.
+    if (FrameCommands* commands = frame->commands()) {
+        for (int i = 0; i < 2; ++i)
+            commands->Run(FrameCommands::Command::Records);
+    }
+    SayMapped(QStringLiteral("records"));
     Say(QStringLiteral("done"));
     QCoreApplication::quit();
 }

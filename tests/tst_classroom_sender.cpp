@@ -5,14 +5,17 @@
 #include "classroom/ClassroomConfig.h"
 #include "classroom/ClassroomSender.h"
 #include "classroom/ServerSetup.h"
+#include "dialogs/CTeacherLoginDlg.h"
 #include "history/HistoryRecorder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -384,16 +387,22 @@ void TestClassroomSender::fortyClientsAtOnce()
 }
 
 namespace {
-// The teacher's "班级成绩" on the exam menu.
-bool HasClassItem(const QMainWindow& frame)
+// The teacher's "班级成绩" on the exam menu, or null.
+QAction* ClassItem(const QMainWindow& frame)
 {
     const QList<QAction*> menus = frame.menuBar()->actions();
     if (menus.isEmpty() || menus.first()->menu() == nullptr)
-        return false;
+        return nullptr;
     const QList<QAction*> items = menus.first()->menu()->actions();
-    return std::any_of(items.cbegin(), items.cend(), [](const QAction* a) {
+    const auto found = std::find_if(items.cbegin(), items.cend(), [](const QAction* a) {
         return a->text() == QStringLiteral("班级成绩(&L)...");
     });
+    return found != items.cend() ? *found : nullptr;
+}
+
+bool HasClassItem(const QMainWindow& frame)
+{
+    return ClassItem(frame) != nullptr;
 }
 } // namespace
 
@@ -431,6 +440,17 @@ void TestClassroomSender::frameShowsTheLineOnlyWhenConfigured()
             MadeHandIn(SeededPaper(ExamType::Length, 5), {2}, Day(3), 1, QString()));
         QTRY_COMPARE(Arrived(QStringLiteral("窗口班")), 1);
         QTRY_COMPARE(line->text(), QStringLiteral("班级服务器：已连接"));
+        // The item, added with the sender, opens the teacher's login from the commands
+        // that own the class window.
+        bool login = false;
+        QTimer::singleShot(0, [&login] {
+            QWidget* modal = QApplication::activeModalWidget();
+            login = qobject_cast<CTeacherLoginDlg*>(modal) != nullptr;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        ClassItem(f.frame)->trigger();
+        QVERIFY(login);
     }
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");

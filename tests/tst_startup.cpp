@@ -1,7 +1,7 @@
 // The program as built, started in a folder of its own: nothing of the history, printing,
 // the chart or the school's server is loaded before its first frame, the history works
-// right after it, and without its commands module the paper still works and the pupil
-// is told once.
+// right after it, the chart, the printing and the keyring wait for "成绩记录"; without
+// either of its modules the paper still works and the pupil is told once.
 
 #include "history/HistoryStore.h"
 
@@ -87,14 +87,34 @@ void TestStartup::programNeedsNoneOfTheHeavyLibraries()
 void TestStartup::heavyLibrariesWaitForTheFirstFrame_data()
 {
     QTest::addColumn<Module>("module");
-    QTest::newRow("module beside the program") << Module::Beside;
-    QTest::newRow("module missing") << Module::Missing;
-    QTest::newRow("module not a library") << Module::Broken;
+    QTest::addColumn<Module>("windows");
+    QTest::newRow("modules beside the program") << Module::Beside << Module::Beside;
+    QTest::newRow("commands module missing") << Module::Missing << Module::Beside;
+    QTest::newRow("commands module not a library") << Module::Broken << Module::Beside;
+    QTest::newRow("windows module missing") << Module::Beside << Module::Missing;
+    QTest::newRow("windows module not a library") << Module::Beside << Module::Broken;
 }
+
+namespace {
+// The module at the file as the row wants it: a link to the one built, none, or a file
+// that is no library.
+bool PutModule(Module module, const QString& built, const QString& file)
+{
+    if (module == Module::Beside)
+        return QFile::link(built, file);
+    if (module == Module::Broken) {
+        QFile broken(file);
+        return broken.open(QIODevice::WriteOnly) && broken.write("\x7f"
+                                                                 "ELF not really") > 0;
+    }
+    return true;
+}
+} // namespace
 
 void TestStartup::heavyLibrariesWaitForTheFirstFrame()
 {
     QFETCH(Module, module);
+    QFETCH(Module, windows);
     QTemporaryDir folder;
     QTemporaryDir home;
     QVERIFY(folder.isValid() && home.isValid());
@@ -104,14 +124,9 @@ void TestStartup::heavyLibrariesWaitForTheFirstFrame()
     QVERIFY(QFile::link(QStringLiteral(QUORVALE_BACKGROUND_DIR),
                         folder.filePath(QStringLiteral("background"))));
     const QString moduleFile = folder.filePath(QStringLiteral("libquorvale_commands.so"));
-    if (module == Module::Beside)
-        QVERIFY(QFile::link(QStringLiteral(QUORVALE_COMMANDS_MODULE), moduleFile));
-    if (module == Module::Broken) {
-        QFile broken(moduleFile);
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("\x7f"
-                     "ELF not really");
-    }
+    const QString windowsFile = folder.filePath(QStringLiteral("libquorvale_windows.so"));
+    QVERIFY(PutModule(module, QStringLiteral(QUORVALE_COMMANDS_MODULE), moduleFile));
+    QVERIFY(PutModule(windows, QStringLiteral(QUORVALE_WINDOWS_MODULE), windowsFile));
     QFile ini(folder.filePath(QStringLiteral("set.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Music]\nvalues=0\n");
@@ -125,11 +140,26 @@ void TestStartup::heavyLibrariesWaitForTheFirstFrame()
 
     const QString history = home.filePath(QStringLiteral("data/quorvale/history.sqlite"));
     if (module == Module::Beside) {
-        // Loaded after the frame, and the two hand-ins are in the history.
-        QVERIFY(
-            run.with(QStringLiteral("after")).contains(QStringLiteral("libquorvale_commands.so")));
-        QVERIFY(run.with(QStringLiteral("after")).contains(QStringLiteral("libQt6Sql.so")));
-        QCOMPARE(run.with(QStringLiteral("told")), QStringList());
+        // Loaded after the frame, and the two hand-ins are in the history; the chart, the
+        // printing and the keyring not until "成绩记录".
+        QCOMPARE(run.with(QStringLiteral("after")),
+                 QStringList(
+                     {QStringLiteral("libQt6Sql.so"), QStringLiteral("libquorvale_commands.so")}));
+        const QStringList records = run.with(QStringLiteral("records"));
+        const QStringList told = run.with(QStringLiteral("told"));
+        if (windows == Module::Beside) {
+            for (const char* library : {"libQt6Charts.so", "libQt6PrintSupport.so",
+                                        "libqt6keychain.so", "libquorvale_windows.so"})
+                QVERIFY2(records.contains(QLatin1String(library)), library);
+            QCOMPARE(told, QStringList());
+        } else {
+            QVERIFY(!records.contains(QStringLiteral("libQt6Charts.so")));
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.front().startsWith(
+                         QStringLiteral("成绩记录、打印、口算题卡和班级成绩现在用不了")),
+                     qPrintable(told.front()));
+            QVERIFY(told.front().contains(QDir::toNativeSeparators(windowsFile)));
+        }
         HistoryStore store;
         QVERIFY(store.Open(history));
         const QStringList pupils = store.Pupils();

@@ -79,9 +79,9 @@ copy_program() { # PROGRAM FOLDER
     mkdir -p "$2/background"
     cp "$1" "$2/quorvale"
     # The music plays through a plugin, and the history, printing and the school's server
-    # come from a module: the program looks for both beside itself.
+    # come from two modules: the program looks for them beside itself.
     local module
-    for module in libquorvale_media_device.so libquorvale_commands.so; do
+    for module in libquorvale_media_device.so libquorvale_commands.so libquorvale_windows.so; do
         if [[ -f $(dirname "$1")/$module ]]; then
             cp "$(dirname "$1")/$module" "$2/"
         fi

@@ -39,9 +39,10 @@ else
     flunk "lib/quorvale/help.chm is missing or differs from res/help.chm"
 fi
 
-# The music's player and the commands of the history, printing and the school's server,
-# which the program loads from beside itself.
-for module in libquorvale_media_device.so libquorvale_commands.so; do
+# The music's player, the commands of the history and the school's server and those of
+# the history window, printing and the class window: the program loads them from beside
+# itself.
+for module in libquorvale_media_device.so libquorvale_commands.so libquorvale_windows.so; do
     if cmp -s "$build/$module" "$program_dir/$module"; then
         ok "$module installed"
     else

@@ -75,6 +75,7 @@ required=(
     "f $program/Rizadu.mp3"
     "f $program/libquorvale_media_device.so"
     "f $program/libquorvale_commands.so"
+    "f $program/libquorvale_windows.so"
     "f $program/help.chm"
     "f $program/background/main.jpg"
     "f $usr/share/applications/quorvale.desktop"

@@ -114,7 +114,8 @@ prog_dir=$tmp/program
 mkdir -p "$prog_dir"
 cp "$program" "$prog_dir/quorvale"
 cp -r "$from/background" "$prog_dir/"
-for name in Rizadu.mp3 help.chm libquorvale_media_device.so libquorvale_commands.so; do
+for name in Rizadu.mp3 help.chm libquorvale_media_device.so libquorvale_commands.so \
+    libquorvale_windows.so; do
     [[ -e $from/$name ]] && cp "$from/$name" "$prog_dir/"
 done
 

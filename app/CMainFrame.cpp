@@ -311,9 +311,9 @@ void CMainFrame::SetAppCommands(std::function<void()> about, std::function<void(
     m_onFileNew = std::move(fileNew);
 }
 
-void CMainFrame::AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command)
+QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command)
 {
-    menu->addAction(text, this, [this, command] {
+    return menu->addAction(text, this, [this, command] {
         if (FrameCommands* c = commands())
             c->Run(command);
     });
@@ -330,8 +330,7 @@ void CMainFrame::BuildMenus()
             if (MayDropPaper(view->session()))
                 view->DealExam(type);
         });
-    AddCommand(exam, QStringLiteral("错题练习(&W)"), Command::Practice);
-    QAction* practice = exam->actions().constLast();
+    QAction* practice = AddCommand(exam, QStringLiteral("错题练习(&W)"), Command::Practice);
     // Looked up as the menu opens, so nothing is read at start-up.
     connect(exam, &QMenu::aboutToShow, this, [this, practice] {
         FrameCommands* c = commands(false);
@@ -391,17 +390,14 @@ void CMainFrame::AddPrintItems(QMenu* exam)
     // class set deals its own papers and is always there.
     using Command = FrameCommands::Command;
     m_classItemBefore = exam->addSeparator();
-    AddCommand(exam, QStringLiteral("打印试卷(&P)..."), Command::PrintPaper);
-    QAction* print = exam->actions().constLast();
+    QAction* print = AddCommand(exam, QStringLiteral("打印试卷(&P)..."), Command::PrintPaper);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    AddCommand(exam, QStringLiteral("打印预览(&Y)..."), Command::PreviewPaper);
-    QAction* preview = exam->actions().constLast();
-    AddCommand(exam, QStringLiteral("导出PDF(&E)..."), Command::ExportPaperPdf);
-    QAction* pdf = exam->actions().constLast();
+    QAction* preview = AddCommand(exam, QStringLiteral("打印预览(&Y)..."), Command::PreviewPaper);
+    QAction* pdf = AddCommand(exam, QStringLiteral("导出PDF(&E)..."), Command::ExportPaperPdf);
     // The key of the paper on show explains its wrong questions unless this is unticked.
     QAction* explain = exam->addAction(QStringLiteral("答案附讲解(&J)"));
     explain->setCheckable(true);
-    explain->setChecked(true);
+    explain->setChecked(kExplainKeysAtStart);
     connect(explain, &QAction::toggled, this, [this](bool on) {
         if (FrameCommands* c = commands())
             c->SetExplainKeys(on);

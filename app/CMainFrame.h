@@ -117,7 +117,7 @@ private:
     void AddPrintItems(QMenu* exam);
     void BuildAccelerators();
     void ShowBuiltInHelp();
-    void AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command);
+    QAction* AddCommand(QMenu* menu, const QString& text, FrameCommands::Command command);
 
     AppSettings& m_settings;
     CVemoraView* m_view = nullptr;

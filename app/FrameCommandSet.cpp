@@ -141,7 +141,7 @@ private:
     ClassroomClient* m_classroom = nullptr;
     std::unique_ptr<WindowCommands> m_windows;
     bool m_windowsTried = false;
-    bool m_explainKeys = true;
+    bool m_explainKeys = kExplainKeysAtStart;
 };
 } // namespace
 

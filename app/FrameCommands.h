@@ -59,6 +59,10 @@ public:
     virtual ClassroomClient* classroom() = 0;
 };
 
+// Whether a paper's key explains its wrong questions ("答案附讲解") until the pupil
+// unticks it: the menu's tick and both modules' printing start from this.
+constexpr bool kExplainKeysAtStart = true;
+
 // What the commands work on. The class item ("班级成绩"), on a computer whose
 // classroom.ini names a server, goes into the exam menu before classItemBefore.
 struct FrameCommandsPlace

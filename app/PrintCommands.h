@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FrameCommands.h"
 #include "paper/PrintedPaper.h"
 
 #include <QDateTime>
@@ -68,5 +69,5 @@ private:
 
     QWidget* m_window;
     CVemoraView* m_view;
-    bool m_explainKeys = true;
+    bool m_explainKeys = kExplainKeysAtStart;
 };

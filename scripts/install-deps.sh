@@ -16,7 +16,7 @@ runtime=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libfontconfig-
 testing=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev locales libbenchmark-dev
          openbox libchm-bin desktop-file-utils appstream gstreamer1.0-tools file
          poppler-utils dpkg-dev lintian clang-format
-         python3 e2fsprogs unzip postgresql-15 valgrind)
+         python3 e2fsprogs unzip postgresql-15 valgrind git)
 # CPack's Debian generator finds the package's library dependencies with dpkg-shlibdeps.
 packaging=(dpkg-dev)
 

@@ -1,17 +1,13 @@
 #include "drill/DrillSession.h"
 
+#include "questions/Paper.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 // More digits than any answer within the range has: a longer number is no answer.
 constexpr qsizetype kMostDigits = 6;
-
-bool Blank(const QString& text)
-{
-    // The ideographic space too, which trimmed() already counts as a blank.
-    return text.trimmed().isEmpty();
-}
 } // namespace
 
 std::optional<int> DrillNumberOf(const QString& typed)
@@ -98,8 +94,8 @@ const QString& DrillSession::typedRemainder(int index) const
 bool DrillSession::answered(int index) const
 {
     const auto i = static_cast<std::size_t>(index);
-    return !Blank(m_typed.at(i)) &&
-           (!m_questions.at(i).asksRemainder() || !Blank(m_typedRemainder.at(i)));
+    return !BoxLeftEmpty(m_typed.at(i)) &&
+           (!m_questions.at(i).asksRemainder() || !BoxLeftEmpty(m_typedRemainder.at(i)));
 }
 
 int DrillSession::unansweredCount() const
@@ -112,7 +108,7 @@ int DrillSession::unansweredCount() const
 
 bool DrillSession::anythingTyped() const
 {
-    const auto typedSome = [](const QString& text) { return !Blank(text); };
+    const auto typedSome = [](const QString& text) { return !BoxLeftEmpty(text); };
     return std::any_of(m_typed.begin(), m_typed.end(), typedSome) ||
            std::any_of(m_typedRemainder.begin(), m_typedRemainder.end(), typedSome);
 }

@@ -334,15 +334,19 @@ void CVemoraView::OnTimer(int id)
     if (id != IDT_COUNTDOWN)
         return;
     const bool correctionsWereShown = m_session.correctionsShown();
-    const OverlayPieces before = CountdownPieces();
+    const bool shownBefore = ShowsCountdown();
+    const int secondsBefore = m_session.secondsLeft();
     if (const std::optional<::HandIn> record = m_session.Tick()) {
         ShowHandIn(*record, correctionsWereShown);
         AfxMessageBox(QStringLiteral("答题时间到了！"));
     }
     // Only the digits that change are painted again, over the paper kept beneath them.
-    const QRect changed = ChangedArea(before, CountdownPieces());
-    if (!changed.isEmpty())
-        update(changed);
+    if (shownBefore && ShowsCountdown()) {
+        const QRect changed =
+            m_renderer.CountdownChange(m_kept.image(), secondsBefore, m_session.secondsLeft());
+        if (!changed.isEmpty())
+            update(changed);
+    }
     // A second after the deal, or after a new size, the paper has stayed.
     if (m_letGo.isActive())
         LetGo();
@@ -486,7 +490,7 @@ void CVemoraView::LetGo()
 
 void CVemoraView::DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const
 {
-    const OverlayPieces pieces = CountdownPieces();
+    const OverlayPieces& pieces = CountdownPieces();
     const auto draw = [this, &pieces, &area](QPainter& on) {
         m_renderer.DrawCountdownPieces(on, m_kept.image(), pieces, area);
     };
@@ -509,10 +513,16 @@ QImage CVemoraView::PaperOnShow() const
     return shown;
 }
 
-OverlayPieces CVemoraView::CountdownPieces() const
+bool CVemoraView::ShowsCountdown() const
 {
-    if (m_settings.isTimer == 0 || m_kept.image().isNull())
-        return {};
+    return m_settings.isTimer != 0 && !m_kept.image().isNull();
+}
+
+const OverlayPieces& CVemoraView::CountdownPieces() const
+{
+    static const OverlayPieces none;
+    if (!ShowsCountdown())
+        return none;
     return m_renderer.CountdownPieces(m_kept.image(), m_session.secondsLeft());
 }
 

@@ -143,7 +143,8 @@ private:
     void OnPaint(const QRegion& exposed);
     PaperRenderer::Show CurrentShow() const;
     // The countdown's glyphs over the kept paper; none without the time limit.
-    OverlayPieces CountdownPieces() const;
+    bool ShowsCountdown() const;
+    const OverlayPieces& CountdownPieces() const;
     // The area of the kept image with the countdown's digits over it.
     void DrawCountdown(QPainter& painter, const QImage& kept, const QRect& area) const;
     // What a paper on show no longer needs goes from the process.

@@ -55,17 +55,19 @@ void KeptImage::Resize(QSize size)
 
 QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after)
 {
-    const auto holds = [](const OverlayPieces& pieces, const OverlayPiece& piece) {
-        return std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
+    // Mostly a piece stands where it stood, at its own index: looked for there first.
+    const auto holds = [](const OverlayPieces& pieces, const OverlayPiece& piece, qsizetype at) {
+        return (at < pieces.size() && pieces[at] == piece) ||
+               std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
     };
     QRect area;
-    for (const OverlayPiece& piece : before) {
-        if (!holds(after, piece))
-            area |= piece.box;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!holds(after, before[i], i))
+            area |= before[i].box;
     }
     QVarLengthArray<bool, 16> inside(after.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
-        inside[i] = !holds(before, after[i]);
+        inside[i] = !holds(before, after[i], i);
         if (inside[i])
             area |= after[i].box;
     }
@@ -126,8 +128,10 @@ const QImage& OverlayTiles::Compose(const KeptImage& kept, const QRect& area,
         if (piece.box.intersects(area))
             touching.append(piece);
     }
-    for (const Tile& tile : m_tiles) {
-        if (tile.generation == kept.generation() && tile.area == area && tile.pieces == touching)
+    // From the newest back: the digit that comes back was composed ten ticks ago.
+    for (std::size_t back = 1; back <= m_tiles.size(); ++back) {
+        const Tile& tile = m_tiles[(m_next + m_tiles.size() - back) % m_tiles.size()];
+        if (tile.area == area && tile.generation == kept.generation() && tile.pieces == touching)
             return tile.image;
     }
     Tile& tile = m_tiles[m_next];

@@ -373,18 +373,34 @@ QRect PaperRenderer::InkOf(const CountdownGlyphs& g, std::size_t character, QPoi
     return box.translated(whole);
 }
 
-OverlayPieces PaperRenderer::CountdownPieces(const QPaintDevice& device, int secondsLeft) const
+const OverlayPieces& PaperRenderer::CountdownPieces(const QPaintDevice& device,
+                                                    int secondsLeft) const
+{
+    return PiecesOf(GlyphsFor(device), device, secondsLeft);
+}
+
+QRect PaperRenderer::CountdownChange(const QPaintDevice& device, int secondsBefore,
+                                     int secondsAfter) const
 {
     const CountdownGlyphs& g = GlyphsFor(device);
+    // Two slots of three: the second lay-out never overwrites the first.
+    const OverlayPieces& before = PiecesOf(g, device, secondsBefore);
+    return ChangedArea(before, PiecesOf(g, device, secondsAfter));
+}
+
+const OverlayPieces& PaperRenderer::PiecesOf(const CountdownGlyphs& g, const QPaintDevice& device,
+                                             int secondsLeft) const
+{
     // A tick asks for the seconds before and after it, and its paint for these again.
     for (const LaidOutCountdown& laidOut : g.laidOut) {
         if (laidOut.secondsLeft == secondsLeft)
             return laidOut.pieces;
     }
-    OverlayPieces pieces = LayOutCountdown(g, device, secondsLeft);
-    g.laidOut[g.nextLaidOut] = {secondsLeft, pieces};
+    LaidOutCountdown& slot = g.laidOut[g.nextLaidOut];
     g.nextLaidOut = (g.nextLaidOut + 1) % g.laidOut.size();
-    return pieces;
+    slot.secondsLeft = secondsLeft;
+    slot.pieces = LayOutCountdown(g, device, secondsLeft);
+    return slot.pieces;
 }
 
 OverlayPieces PaperRenderer::LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,

@@ -78,7 +78,11 @@ public:
     // The same as pieces of a kept image's overlay, laid out for that device (one glyph
     // each, or, in a face that lacks one of them, one piece of text); and those of them
     // that touch the area drawn, as laid out for that device, with any painter.
-    OverlayPieces CountdownPieces(const QPaintDevice& device, int secondsLeft) const;
+    // The pieces stay as they are until the countdown has been laid out for two other
+    // seconds.
+    const OverlayPieces& CountdownPieces(const QPaintDevice& device, int secondsLeft) const;
+    // What a tick from one second to the next draws again (ChangedArea of their pieces).
+    QRect CountdownChange(const QPaintDevice& device, int secondsBefore, int secondsAfter) const;
     void DrawCountdownPieces(QPainter& painter, const QPaintDevice& device,
                              const OverlayPieces& pieces, const QRect& area) const;
 
@@ -150,6 +154,8 @@ private:
     };
     const CountdownGlyphs& GlyphsFor(const QPaintDevice& device) const;
     QRect InkOf(const CountdownGlyphs& g, std::size_t character, QPointF at) const;
+    const OverlayPieces& PiecesOf(const CountdownGlyphs& g, const QPaintDevice& device,
+                                  int secondsLeft) const;
     OverlayPieces LayOutCountdown(const CountdownGlyphs& g, const QPaintDevice& device,
                                   int secondsLeft) const;
     mutable CountdownGlyphs m_countdownGlyphs;

@@ -18,6 +18,30 @@
 #include <malloc.h>
 #endif
 
+// The countdown's rectangle of the paper, a child of its own: a tick repaints it
+// without Qt looking over the sixty boxes for any it might touch. It paints what the
+// view would paint there, the countdown's digits included; clicks go to the view.
+class CVemoraView::CountdownArea final : public QWidget
+{
+public:
+    explicit CountdownArea(CVemoraView& view) : QWidget(&view), m_view(view)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(kCountdownRect);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        m_view.PaintArea(*this, e->region().translated(pos()), true);
+    }
+
+private:
+    CVemoraView& m_view;
+};
+
 CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_random(ProgramRandom())
 {
@@ -54,6 +78,7 @@ CVemoraView::CVemoraView(AppSettings& settings, QWidget* parent)
     m_backButton =
         makeButton(QStringLiteral("返回主界面"), DialogUnitsToPixels(kFormUnits, 215, 284, 57, 22),
                    &CVemoraView::BackToMenu, &CVemoraView::dropWanted);
+    m_countdownArea = new CountdownArea(*this);
     resize(kFormSize);
 }
 
@@ -67,6 +92,7 @@ void CVemoraView::OnCreate()
     if (m_menuScreen.Create(this)) {
         m_menuScreen.setGeometry(rect());
         m_menuScreen.show();
+        m_countdownArea->stackUnder(&m_menuScreen);
     }
 }
 
@@ -111,8 +137,10 @@ void CVemoraView::CreateBoxes()
         tabOrder << &edit;
     tabOrder << m_handInButton << m_backButton << m_dealButton;
     ChainTabOrder(tabOrder);
-    // Boxes are created after the buttons but must not cover the menu screen.
+    // Boxes are created after the buttons but must not cover the menu screen; the
+    // countdown's area stands right beneath it, where a tick's paint looks past no box.
     m_menuScreen.raise();
+    m_countdownArea->stackUnder(&m_menuScreen);
 }
 
 bool CVemoraView::eventFilter(QObject* watched, QEvent* e)
@@ -344,7 +372,9 @@ void CVemoraView::OnTimer(int id)
     if (shownBefore && ShowsCountdown()) {
         const QRect changed =
             m_renderer.CountdownChange(m_kept.image(), secondsBefore, m_session.secondsLeft());
-        if (!changed.isEmpty())
+        if (m_countdownArea->geometry().contains(changed))
+            m_countdownArea->update(changed.translated(-m_countdownArea->pos()));
+        else if (!changed.isEmpty())
             update(changed);
     }
     // A second after the deal, or after a new size, the paper has stayed.
@@ -443,6 +473,8 @@ void CVemoraView::RepaintPaper()
 {
     m_kept.InvalidateAll();
     update();
+    // An opaque child is not painted with its parent's update; this one shows the paper.
+    m_countdownArea->update();
 }
 
 void CVemoraView::paintEvent(QPaintEvent* e)
@@ -452,19 +484,31 @@ void CVemoraView::paintEvent(QPaintEvent* e)
 
 void CVemoraView::OnPaint(const QRegion& exposed)
 {
+    // The countdown's own child draws its digits, where nothing else of the view is
+    // painted again each second.
+    PaintArea(*this, exposed, !m_countdownArea->isVisible());
+}
+
+void CVemoraView::PaintArea(QWidget& target, const QRegion& exposed, bool withCountdown)
+{
     // The menu screen covers the view: nothing of the paper is drawn.
     if (m_menuScreen.isVisible())
         return;
-    m_kept.Paint(
-        *this, exposed,
-        [this](QPainter& painter, const QRect& rc) {
-            PaperRenderer::Show show = CurrentShow();
-            show.countdownDigits = false; // the overlay
-            m_renderer.Render(painter, rc, show);
-        },
-        [this](QPainter& painter, const QImage& kept, const QRect& area) {
-            DrawCountdown(painter, kept, area);
-        });
+    m_kept.Resize(size()); // nothing to do unless a resize went unseen
+    const KeptImage::Renderer render = [this](QPainter& painter, const QRect& rc) {
+        PaperRenderer::Show show = CurrentShow();
+        show.countdownDigits = false; // the overlay
+        m_renderer.Render(painter, rc, show);
+    };
+    const QPoint origin = &target == this ? QPoint() : target.pos();
+    if (withCountdown) {
+        m_kept.Paint(target, origin, exposed, render,
+                     [this](QPainter& painter, const QImage& kept, const QRect& area) {
+                         DrawCountdown(painter, kept, area);
+                     });
+    } else {
+        m_kept.Paint(target, origin, exposed, render);
+    }
     // A paper rendered anew while it is answered: what it no longer needs goes once it
     // has stayed so a moment (a window being resized renders again and again).
     if (m_kept.generation() != m_letGoFor && m_session.answering() && !m_kept.isStale()) {

@@ -141,6 +141,9 @@ private:
     void LoadBackground();
     void LayOutPaper();
     void OnPaint(const QRegion& exposed);
+    // What the view shows of the exposed area (in its coordinates) on itself or on a
+    // child, the countdown's digits over it or not.
+    void PaintArea(QWidget& target, const QRegion& exposed, bool withCountdown);
     PaperRenderer::Show CurrentShow() const;
     // The countdown's glyphs over the kept paper; none without the time limit.
     bool ShowsCountdown() const;
@@ -170,6 +173,8 @@ private:
     CPicture m_picture;
     KeptImage m_kept;
     mutable OverlayTiles m_countdownTiles;
+    class CountdownArea;
+    CountdownArea* m_countdownArea = nullptr; // a child, the view's for its life
 
     QPushButton* m_dealButton = nullptr;
     QPushButton* m_handInButton = nullptr;

@@ -55,21 +55,19 @@ void KeptImage::Resize(QSize size)
 
 QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after)
 {
-    // Mostly a piece stands where it stood, at its own index: looked for there first.
-    const auto holds = [](const OverlayPieces& pieces, const OverlayPiece& piece, qsizetype at) {
-        return (at < pieces.size() && pieces[at] == piece) ||
-               std::find(pieces.cbegin(), pieces.cend(), piece) != pieces.cend();
-    };
+    // Laid out one after the other, the pieces that stay stand at their own index; any
+    // other is drawn again, where it went and where it comes.
     QRect area;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (!holds(after, before[i], i))
-            area |= before[i].box;
-    }
+    const qsizetype common = std::min(before.size(), after.size());
     QVarLengthArray<bool, 16> inside(after.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
-        inside[i] = !holds(before, after[i], i);
+        inside[i] = i >= common || !(before[i] == after[i]);
         if (inside[i])
             area |= after[i].box;
+    }
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (i >= common || inside[i])
+            area |= before[i].box;
     }
     for (bool grown = !area.isEmpty(); grown;) {
         grown = false;
@@ -83,10 +81,9 @@ QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after)
     return area;
 }
 
-void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
-                      const Overlay& overlay)
+void KeptImage::Paint(QPaintDevice& target, QPoint origin, const QRegion& exposed,
+                      const Renderer& render, const Overlay& overlay)
 {
-    Resize(QSize(target.width(), target.height())); // nothing to do unless a resize went unseen
     if (m_image.isNull())
         return;
     if (!m_stale.isEmpty()) {
@@ -99,8 +96,12 @@ void KeptImage::Paint(QPaintDevice& target, const QRegion& exposed, const Render
         m_stale = QRegion();
     }
     const QRect area = exposed.boundingRect().intersected(m_image.rect());
+    if (area.isEmpty())
+        return;
     // The widget's painter is already clipped to the exposed region.
     QPainter painter(&target);
+    if (!origin.isNull())
+        painter.translate(-origin);
     if (!overlay) {
         painter.drawImage(area.topLeft(), m_image, area);
     } else if (painter.deviceTransform().type() <= QTransform::TxTranslate) {

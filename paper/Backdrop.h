@@ -47,9 +47,10 @@ struct OverlayPiece
 };
 using OverlayPieces = QVarLengthArray<OverlayPiece, 16>;
 
-// What a change of an overlay's pieces draws again: the boxes of those that differ,
-// grown to hold whole every piece of the new ones they touch (repeated until none
-// touches them in part), so that the pieces drawn there are never clipped.
+// What a change of an overlay's pieces draws again: the boxes of those that differ
+// from the piece at the same index, grown to hold whole every piece of the new ones
+// they touch (repeated until none touches them in part), so that the pieces drawn
+// there are never clipped.
 QRect ChangedArea(const OverlayPieces& before, const OverlayPieces& after);
 
 // The image of a widget's client area, kept between paints. A change re-renders
@@ -74,9 +75,10 @@ public:
     void Invalidate(const QRect& area) { m_stale += area.intersected(m_image.rect()); }
 
     // Re-renders what is stale (render gets the whole client rectangle and a painter
-    // clipped to the stale area), then copies the exposed area onto the target (a
-    // widget) with the overlay over it.
-    void Paint(QPaintDevice& target, const QRegion& exposed, const Renderer& render,
+    // clipped to the stale area), then copies the exposed area (in the image's
+    // coordinates) onto the target, a widget whose top left stands at origin in the
+    // image, with the overlay over it.
+    void Paint(QPaintDevice& target, QPoint origin, const QRegion& exposed, const Renderer& render,
                const Overlay& overlay = {});
 
     const QImage& image() const { return m_image; }

@@ -85,15 +85,40 @@ inline QImage RenderedPaper(const CVemoraView& view)
 class PaintRecorder final : public QObject
 {
 public:
+    // What the widget and every widget in it paint, in the widget's coordinates.
+    void WatchAll(QWidget& widget)
+    {
+        m_within = &widget;
+        widget.installEventFilter(this);
+        for (QWidget* child : widget.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    void StopWatching()
+    {
+        if (m_within == nullptr)
+            return;
+        m_within->removeEventFilter(this);
+        for (QWidget* child : m_within->findChildren<QWidget*>())
+            child->removeEventFilter(this);
+        m_within = nullptr;
+    }
+
     QRegion painted;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
+        if (e->type() == QEvent::Paint) {
+            QRegion region = static_cast<QPaintEvent*>(e)->region();
+            if (m_within != nullptr && watched != m_within)
+                region.translate(static_cast<QWidget*>(watched)->mapTo(m_within, QPoint()));
+            painted += region;
+        }
         return false;
     }
+
+private:
+    QWidget* m_within = nullptr;
 };
 
 // Counts pixels close to a colour inside a rectangle (anti-aliased text blends).

@@ -597,7 +597,7 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
 
     const QRect countdown = CVemoraView::kCountdownRect;
     PaintRecorder recorder;
-    view.installEventFilter(&recorder);
+    recorder.WatchAll(view);
     QRegion narrowest = countdown;
     for (int i = 0; i < ticks; ++i) {
         if (i == plainFrom) {
@@ -632,7 +632,7 @@ void TestPainting::ticksRepaintOnlyTheDigitsAsAFullPaintDraws()
         QVERIFY2(onScreen == fresh.copy(countdown),
                  qPrintable(QStringLiteral("%1 s left").arg(view.session().secondsLeft())));
     }
-    view.removeEventFilter(&recorder);
+    recorder.StopWatching();
     QCOMPARE(view.session().secondsLeft(), minutes * 60 - ticks);
     // Most ticks change one digit: far less than the countdown is painted. As text,
     // every tick paints it all.

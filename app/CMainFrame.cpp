@@ -41,6 +41,7 @@ CMainFrame::CMainFrame(AppSettings& settings) : m_settings(settings)
     } else {
         m_smallScreen = true;
         m_view = new CVemoraView(settings);
+        m_view->SetDrawnScaled(true);
         m_scaledHost = new ScaledViewHost(m_view, this);
         setCentralWidget(m_scaledHost);
     }
@@ -269,6 +270,7 @@ void CMainFrame::HostView(bool scaled)
         m_view->setParent(nullptr);
         // The whole form from the scene's corner (it stood under the menu bar till now).
         m_view->setGeometry(QRect(QPoint(0, 0), CVemoraView::kFormSize));
+        m_view->SetDrawnScaled(true);
         m_scaledHost = new ScaledViewHost(m_view, this);
         setCentralWidget(m_scaledHost);
     } else {
@@ -276,6 +278,7 @@ void CMainFrame::HostView(bool scaled)
         m_scaledHost = nullptr;
         m_view->setParent(this);
         setCentralWidget(m_view); // deletes the host
+        m_view->SetDrawnScaled(false);
         m_view->show();
     }
     if (layout() != nullptr)

@@ -372,7 +372,7 @@ void CVemoraView::OnTimer(int id)
     if (shownBefore && ShowsCountdown()) {
         const QRect changed =
             m_renderer.CountdownChange(m_kept.image(), secondsBefore, m_session.secondsLeft());
-        if (m_countdownArea->geometry().contains(changed))
+        if (!m_countdownArea->isHidden() && m_countdownArea->geometry().contains(changed))
             m_countdownArea->update(changed.translated(-m_countdownArea->pos()));
         else if (!changed.isEmpty())
             update(changed);
@@ -477,6 +477,12 @@ void CVemoraView::RepaintPaper()
     m_countdownArea->update();
 }
 
+void CVemoraView::SetDrawnScaled(bool scaled)
+{
+    m_countdownArea->setVisible(!scaled);
+    RepaintPaper();
+}
+
 void CVemoraView::paintEvent(QPaintEvent* e)
 {
     OnPaint(e->region());
@@ -486,7 +492,7 @@ void CVemoraView::OnPaint(const QRegion& exposed)
 {
     // The countdown's own child draws its digits, where nothing else of the view is
     // painted again each second.
-    PaintArea(*this, exposed, !m_countdownArea->isVisible());
+    PaintArea(*this, exposed, m_countdownArea->isHidden());
 }
 
 void CVemoraView::PaintArea(QWidget& target, const QRegion& exposed, bool withCountdown)

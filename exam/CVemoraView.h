@@ -57,6 +57,10 @@ public:
     void ApplyBackground();
     // Draws the whole paper anew.
     void RepaintPaper();
+    // Drawn through a scaled host (a graphics view): the countdown is then drawn with
+    // the rest of the paper, since a child's edges, scaled apart from its parent's,
+    // would show a seam.
+    void SetDrawnScaled(bool scaled);
 
     // The countdown's tick, once a second while it runs.
     void OnTimer(int id);

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void hoverColoursALabel();
     void keysWalkAndFillTheBoxes();
     void paperIsPaintedSmaller();
+    void countdownIsDrawnSmallerWithoutASeam();
     void messageBoxesBelongToTheFrame();
     void helpWindowFitsTheScreen();
 };
@@ -264,6 +265,45 @@ void TestSmallScreen::paperIsPaintedSmaller()
     const int fullGrey = qGray(full.pixel(inButton));
     QVERIFY2(std::abs(shownGrey - fullGrey) < 16,
              qPrintable(QStringLiteral("grey %1, at full size %2").arg(shownGrey).arg(fullGrey)));
+}
+
+void TestSmallScreen::countdownIsDrawnSmallerWithoutASeam()
+{
+    // The countdown ticks on the smaller paper, and its rectangle's edges leave no line
+    // on the plain paper round it.
+    FrameFixture f;
+    QVERIFY(f.active());
+    ScaledViewHost& host = *f.frame.scaledHost();
+    CVemoraView& view = f.view();
+    f.env.settings.isTimer = 1;
+    f.env.settings.timerMinutes = 10;
+    view.DealExam(ExamType::Currency);
+    view.setFocus();
+    view.OnTimer(CVemoraView::IDT_COUNTDOWN);
+    QCoreApplication::processEvents();
+
+    const QImage shown = host.viewport()->grab().toImage();
+    const QRect countdown = OnViewport(host, CVemoraView::kCountdownRect);
+    QVERIFY(CountPixelsNear(shown, countdown, qRgb(200, 0, 0), 60) > 10); // the digits
+    // Round the rectangle, clear of the label on its left and of the digits' ink: a
+    // band over its top edge and one over its bottom edge, each the plain paper's one
+    // colour.
+    const double scale = host.contentScale();
+    const auto y = [scale](double inView) { return int(inView * scale); };
+    const int left = int(95 * scale);
+    const int right = int(215 * scale);
+    const QRgb paper = shown.pixel(left, y(6));
+    for (const auto& [from, to] : {std::pair{y(6), y(10)}, std::pair{y(40) - 1, y(46)}}) {
+        for (int row = from; row <= to; ++row) {
+            for (int x = left; x <= right; ++x)
+                QVERIFY2(shown.pixel(x, row) == paper,
+                         qPrintable(QStringLiteral("%1,%2: %3 on paper %4")
+                                        .arg(x)
+                                        .arg(row)
+                                        .arg(shown.pixel(x, row), 0, 16)
+                                        .arg(paper, 0, 16)));
+        }
+    }
 }
 
 void TestSmallScreen::messageBoxesBelongToTheFrame()

@@ -166,7 +166,7 @@ bool CVemoraView::event(QEvent* e)
     if (e->type() == WM_ANSWER_LEAVE) {
         const qintptr index = static_cast<WindowMessageEvent*>(e)->wParam();
         if (index >= 0 && index < kBoxCount)
-            update(box(static_cast<int>(index)).geometry());
+            UpdatePaper(box(static_cast<int>(index)).geometry());
         return true;
     }
     return QWidget::event(e);
@@ -372,10 +372,8 @@ void CVemoraView::OnTimer(int id)
     if (shownBefore && ShowsCountdown()) {
         const QRect changed =
             m_renderer.CountdownChange(m_kept.image(), secondsBefore, m_session.secondsLeft());
-        if (!m_countdownArea->isHidden() && m_countdownArea->geometry().contains(changed))
-            m_countdownArea->update(changed.translated(-m_countdownArea->pos()));
-        else if (!changed.isEmpty())
-            update(changed);
+        if (!changed.isEmpty())
+            UpdatePaper(changed);
     }
     // A second after the deal, or after a new size, the paper has stayed.
     if (m_letGo.isActive())
@@ -428,7 +426,7 @@ void CVemoraView::Explain(int slot)
         return;
     m_explained = slot;
     m_kept.Invalidate(PaperRenderer::kExplanationCard);
-    update(PaperRenderer::kExplanationCard);
+    UpdatePaper(PaperRenderer::kExplanationCard);
 }
 
 void CVemoraView::OnFocusChanged(QWidget* now)
@@ -472,9 +470,21 @@ void CVemoraView::UnmarkBoxes()
 void CVemoraView::RepaintPaper()
 {
     m_kept.InvalidateAll();
-    update();
-    // An opaque child is not painted with its parent's update; this one shows the paper.
-    m_countdownArea->update();
+    UpdatePaper(rect());
+}
+
+void CVemoraView::UpdatePaper(const QRect& area)
+{
+    // An opaque child is not painted again with its parent, and the countdown's shows
+    // the paper: its part goes to it, and an area all its own to it alone.
+    if (!m_countdownArea->isHidden()) {
+        const QRect own = m_countdownArea->geometry();
+        if (area.intersects(own))
+            m_countdownArea->update((area & own).translated(-own.topLeft()));
+        if (own.contains(area))
+            return;
+    }
+    update(area);
 }
 
 void CVemoraView::SetDrawnScaled(bool scaled)

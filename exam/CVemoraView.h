@@ -144,6 +144,9 @@ private:
     QString BackgroundPath() const;
     void LoadBackground();
     void LayOutPaper();
+    // Paints again what the view shows of the paper in the area, on itself and on the
+    // countdown's child.
+    void UpdatePaper(const QRect& area);
     void OnPaint(const QRegion& exposed);
     // What the view shows of the exposed area (in its coordinates) on itself or on a
     // child, the countdown's digits over it or not.
